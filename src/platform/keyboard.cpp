@@ -1,0 +1,110 @@
+#include "platform/keyboard.h"
+
+#include <deque>
+
+#include "platform/clock.h"
+#include "platform/frontend.h"
+#include "platform/input.h"
+
+namespace {
+
+// The BIOS type-ahead buffer holds 15 keys.
+constexpr size_t kBufferKeys = 15;
+
+struct Keyboard {
+    std::deque<uint16_t> buffer;
+    int pendingScan = -1;   // second byte of an extended key read through getch
+};
+
+Keyboard& K()
+{
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+void BeforeRead() { ActiveFrontEnd().InputRead(!InAbortTest()); }
+
+void FoundNothing()
+{
+    bool userWait = !InAbortTest();
+    if (userWait) ClockIdle(1);
+    ActiveFrontEnd().InputIdle(userWait);
+}
+
+}  // namespace
+
+bool KeyWaiting()
+{
+    BeforeRead();
+    Keyboard& k = K();
+    if (k.pendingScan >= 0 || !k.buffer.empty()) return true;
+    FoundNothing();
+    return false;
+}
+
+uint16_t BiosReadKey()
+{
+    Keyboard& k = K();
+    for (;;) {
+        BeforeRead();
+        if (!k.buffer.empty()) {
+            uint16_t code = k.buffer.front();
+            k.buffer.pop_front();
+            return code;
+        }
+        FoundNothing();
+    }
+}
+
+int ConsoleReadKey()
+{
+    Keyboard& k = K();
+    if (k.pendingScan >= 0) {
+        BeforeRead();
+        int scan = k.pendingScan;
+        k.pendingScan = -1;
+        return scan;
+    }
+    uint16_t code = BiosReadKey();
+    uint8_t character = code & 0xFF;
+    if (character == 0 || character == 0xE0) {
+        k.pendingScan = code >> 8;
+        return 0;
+    }
+    return character;
+}
+
+uint16_t KeyCodeForCharacter(char c)
+{
+    // Scan codes of a US keyboard, unshifted row then shifted row.
+    static const char kRows[][2][14] = {
+        {"1234567890-=", "!@#$%^&*()_+"},
+        {"qwertyuiop[]", "QWERTYUIOP{}"},
+        {"asdfghjkl;'`", "ASDFGHJKL:\"~"},
+        {"\\zxcvbnm,./", "|ZXCVBNM<>?"},
+    };
+    static constexpr uint8_t kFirstScan[] = {0x02, 0x10, 0x1E, 0x2B};
+    auto character = static_cast<unsigned char>(c);
+    if (c == ' ') return KeyCode::space;
+    for (int row = 0; row < 4; ++row)
+        for (int shift = 0; shift < 2; ++shift)
+            for (int i = 0; kRows[row][shift][i]; ++i)
+                if (kRows[row][shift][i] == c) return static_cast<uint16_t>((kFirstScan[row] + i) << 8 | character);
+    return character;   // anything else arrives with scan code 0, as the BIOS does for Alt+keypad entry
+}
+
+void KeyboardPush(uint16_t code)
+{
+    Keyboard& k = K();
+    if (k.buffer.size() < kBufferKeys) k.buffer.push_back(code);
+}
+
+bool KeyboardEmpty() { return K().buffer.empty() && K().pendingScan < 0; }
+
+bool KeyboardFull() { return K().buffer.size() >= kBufferKeys; }
+
+void KeyboardClear()
+{
+    K().buffer.clear();
+    K().pendingScan = -1;
+}

@@ -1,0 +1,106 @@
+#include "platform/platform.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "platform/config.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/frontend.h"
+#include "platform/mouse.h"
+#include "platform/printer.h"
+#include "platform/speaker.h"
+#include "platform/trace.h"
+#include "platform/video.h"
+#include "platform/xms.h"
+
+namespace {
+
+std::string programDosPath;
+bool started = false;
+
+[[noreturn]] void StartFailed(const std::string& message)
+{
+    std::fprintf(stderr, "kaleidon: %s\n", message.c_str());
+    std::exit(2);
+}
+
+std::string HostProgramPath(const char* argv0)
+{
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length > 0) return std::string(buffer, static_cast<size_t>(length));
+    char* resolved = argv0 ? realpath(argv0, nullptr) : nullptr;
+    std::string path = resolved ? resolved : "";
+    std::free(resolved);
+    return path;
+}
+
+bool DisplayAvailable()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+void PlatformStart(int argc, char** argv)
+{
+    std::string error;
+    if (!ParsePlatformConfig([](const char* name) -> const char* { return std::getenv(name); }, MutableConfig(), error))
+        StartFailed(error);
+    const PlatformConfig& config = Config();
+
+    std::unique_ptr<FrontEnd> frontEnd;
+    bool headless = config.display == DisplayKind::headless;
+    if (!headless) {
+        if (config.displayChosen || DisplayAvailable()) frontEnd = MakeWindowFrontEnd(error);
+        if (!frontEnd) {
+            if (config.displayChosen) StartFailed("KALEIDON_DISPLAY=window: " + error);
+            headless = true;
+        }
+    }
+    if (headless) {
+        frontEnd = MakeHeadlessFrontEnd(error);
+        if (!frontEnd) StartFailed(error);
+    }
+    ClockStart(headless && !config.realClock);
+    SetFrontEnd(std::move(frontEnd));
+
+    std::string hostProgram = HostProgramPath(argc > 0 ? argv[0] : nullptr);
+    DosReset(hostProgram);
+    programDosPath = DosPathOfHost(hostProgram);
+    XmsReset(config.xmsKb);
+    PrinterReset(config.lpt[0].c_str(), config.lpt[1].c_str());
+    VideoDefaultPaletteLoading(0);
+    VideoConfigureWindows(VesaWindowLayout{});
+    ConsoleTextMode(kC80);
+    // The trace starts after the power-on state: its first line is the program's own doing.
+    TraceOpen(config.tracePath.c_str());
+    started = true;
+}
+
+void PlatformShutdown()
+{
+    if (!started) return;
+    started = false;
+    NoSound();
+    PrinterCloseAll();
+    TraceClose();
+    ActiveFrontEnd().Shutdown();
+    SetFrontEnd(nullptr);
+    std::fflush(stdout);
+}
+
+void PlatformExit(int status)
+{
+    PlatformShutdown();
+    std::exit(status);
+}
+
+const char* ProgramPathArgument() { return programDosPath.c_str(); }

@@ -1,0 +1,145 @@
+#include "platform/printer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/trace.h"
+
+namespace {
+
+constexpr uint8_t kNotBusy = 0x80;
+constexpr uint8_t kPaperOut = 0x20;
+constexpr uint8_t kSelected = 0x10;
+constexpr uint8_t kIoError = 0x08;
+constexpr uint8_t kTimeOut = 0x01;
+
+// Every status keeps "not busy" set: the program waits for that bit before each byte,
+// and a port that never becomes free would hang it instead of showing its message.
+constexpr uint8_t kReady = kNotBusy | kSelected;
+constexpr uint8_t kNothingAttached = kNotBusy | kTimeOut;            // nothing answers the strobe
+constexpr uint8_t kOffline = kNotBusy | kIoError;                    // switched off line
+constexpr uint8_t kOutOfPaper = kNotBusy | kSelected | kPaperOut | kIoError;
+
+// A piped printer has no end-of-job signal from the program (it only sends bytes), so
+// a pause this long between bytes ends the job and the next byte starts a new one.
+constexpr uint64_t kJobIdleMs = 5000;
+
+enum class PortKind { none, offline, paperOut, file, command };
+
+struct Port {
+    PortKind kind = PortKind::none;
+    std::string target;            // host path or shell command
+    std::FILE* output = nullptr;   // open while a job runs
+    bool failed = false;           // a write of the current (or last) job failed
+    uint64_t lastByteMs = 0;
+};
+
+Port ports[2];
+
+// Ends the current job: flushes a file, or closes the pipe and waits for the command.
+// A failure of either shows as an I/O error until the next job starts.
+void EndJob(Port& port)
+{
+    if (!port.output) return;
+    if (port.kind == PortKind::command) {
+        int status = pclose(port.output);
+        if (status != 0) port.failed = true;
+    } else if (std::fclose(port.output) != 0) {
+        port.failed = true;
+    }
+    port.output = nullptr;
+}
+
+bool StartJob(Port& port, int number)
+{
+    port.failed = false;
+    if (port.kind == PortKind::command) {
+        // A command that exits early must turn into an I/O error, not end the program.
+        if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) return false;
+        port.output = popen(port.target.c_str(), "w");
+    } else {
+        // "e": a command started for the other port must not inherit this file.
+        port.output = std::fopen(port.target.c_str(), "abe");
+    }
+    if (!port.output) return false;
+    TraceLine("printer LPT%d job", number + 1);
+    return true;
+}
+
+uint8_t StatusOf(const Port& port)
+{
+    switch (port.kind) {
+    case PortKind::none: return kNothingAttached;
+    case PortKind::offline: return kOffline;
+    case PortKind::paperOut: return kOutOfPaper;
+    case PortKind::file:
+    case PortKind::command: return port.failed ? uint8_t(kReady | kIoError) : kReady;
+    }
+    return kNothingAttached;
+}
+
+void Bind(Port& port, const char* setting)
+{
+    port = Port{};
+    std::string text = setting ? setting : "";
+    if (text.empty()) {
+        port.kind = PortKind::none;
+    } else if (text == "offline") {
+        port.kind = PortKind::offline;
+    } else if (text == "paperout") {
+        port.kind = PortKind::paperOut;
+    } else if (text[0] == '|') {
+        port.kind = PortKind::command;
+        port.target = text.substr(1);
+    } else {
+        port.kind = PortKind::file;
+        port.target = text;
+    }
+}
+
+}  // namespace
+
+uint8_t PrinterSendByte(uint8_t portNumber, uint8_t value)
+{
+    if (portNumber > 1) return kNothingAttached;
+    Port& port = ports[portNumber];
+    if (port.kind == PortKind::none) return kNothingAttached;
+    if (port.kind != PortKind::file && port.kind != PortKind::command) return StatusOf(port);
+
+    uint64_t now = ClockMs();
+    if (port.output && now - port.lastByteMs > kJobIdleMs) EndJob(port);
+    port.lastByteMs = now;
+    if (!port.output && !StartJob(port, portNumber)) {
+        port.failed = true;
+        return StatusOf(port);
+    }
+    if (std::fputc(value, port.output) == EOF) port.failed = true;
+    return StatusOf(port);
+}
+
+uint8_t PrinterInitialise(uint8_t portNumber)
+{
+    if (portNumber > 1) return kNothingAttached;
+    EndJob(ports[portNumber]);
+    return StatusOf(ports[portNumber]);
+}
+
+uint8_t PrinterStatus(uint8_t portNumber)
+{
+    if (portNumber > 1) return kNothingAttached;
+    return StatusOf(ports[portNumber]);
+}
+
+void PrinterReset(const char* lpt1, const char* lpt2)
+{
+    PrinterCloseAll();
+    Bind(ports[0], lpt1);
+    Bind(ports[1], lpt2);
+}
+
+void PrinterCloseAll()
+{
+    for (Port& port : ports) EndJob(port);
+}

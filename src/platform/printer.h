@@ -1,0 +1,16 @@
+// The printer BIOS (INT 17h) for LPT1 (port 0) and LPT2 (port 1). Each port is bound by
+// KALEIDON_LPT1 / KALEIDON_LPT2 to a host file (bytes appended), "|command" (a process
+// started for each job, bytes piped to it), "offline" or "paperout"; unset means no
+// printer is attached. Status bits (AH): 80h not busy, 40h acknowledge, 20h out of
+// paper, 10h selected, 08h I/O error, 01h time-out.
+#pragma once
+
+#include <cstdint>
+
+uint8_t PrinterSendByte(uint8_t port, uint8_t value);   // AH=00h → status
+uint8_t PrinterInitialise(uint8_t port);                // AH=01h → status; ends a piped job
+uint8_t PrinterStatus(uint8_t port);                    // AH=02h → status
+
+// For the platform: bind the ports from the configuration, and close them at the end.
+void PrinterReset(const char* lpt1, const char* lpt2);
+void PrinterCloseAll();
