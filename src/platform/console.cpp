@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/fonts.h"
 #include "platform/speaker.h"
 #include "platform/video.h"
 #include "platform/video_state.h"
@@ -59,6 +60,33 @@ void Bell()
     NoSound();
 }
 
+// In a graphics mode the console writes through the BIOS, which draws the character in
+// the foreground colour on colour 0 at its cell: 8 x 16 cells, 8 x 8 in mode 13h.
+void DrawGraphicsCell(int x, int y, unsigned char ch, uint8_t attribute)
+{
+    VideoState& s = MutableVideoState();
+    const BitmapFont& font = s.height <= 200 ? GraphicsFont8x8() : TextFont8x16();
+    const uint8_t* glyph = font.Glyph(ch);
+    uint8_t colour = attribute & 0x0F;
+    for (int row = 0; row < font.height; ++row) {
+        int py = (y - 1) * font.height + row;
+        if (py >= s.height) return;
+        for (int bit = 0; bit < 8; ++bit) {
+            int px = (x - 1) * 8 + bit;
+            if (px >= s.width) break;
+            bool on = glyph[row] & (0x80 >> bit);
+            size_t address = static_cast<size_t>(py) * s.bytesPerLine;
+            if (s.kind == ScreenKind::mono) {
+                uint8_t mask = static_cast<uint8_t>(0x80 >> (px & 7));
+                uint8_t& byte = s.memory[address + px / 8];
+                byte = on && colour ? (byte | mask) : (byte & ~mask);
+            } else {
+                s.memory[address + px] = on ? colour : 0;
+            }
+        }
+    }
+}
+
 void WriteOne(unsigned char ch)
 {
     Console& c = C();
@@ -71,6 +99,7 @@ void WriteOne(unsigned char ch)
     default:
         Cell(x, y)[0] = ch;
         Cell(x, y)[1] = c.attribute;
+        if (CurrentVideoState().kind != ScreenKind::text) DrawGraphicsCell(x, y, ch, c.attribute);
         ++x;
         break;
     }

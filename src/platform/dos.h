@@ -5,8 +5,8 @@
 // Names: a host name that is a valid 8.3 name shows upper-cased; any other gets a stable,
 // unique alias in the VFAT style (HOLIDA~1.JPG). DOS names resolve to host names without
 // regard to case. Dot-files are hidden. Drives: KALEIDON_DRIVES="C=/;D=/mnt/pics"
-// (default C = /); the program's folder and the TEMP folder get drives of their own (from
-// Z: downward) when no mapped drive holds them.
+// (default C = /); the program's folder, the TEMP folder and the host working directory
+// get drives of their own (from Z: downward) when no mapped drive reaches them.
 #pragma once
 
 #include <cstdint>

@@ -109,13 +109,29 @@ bool NextUtf8(const std::vector<uint8_t>& b, size_t& at, size_t end, char32_t& o
     return true;
 }
 
-// Placed in a font wherever it has no glyph for a character: an outlined box.
-void DrawStandInGlyph(uint8_t* rows, int height)
+// Placed in a font wherever it has no glyph for a character: the block elements as they
+// are (screens are built from them), anything else an outlined box.
+void DrawStandInGlyph(uint8_t code, uint8_t* rows, int height)
 {
-    int top = height >= 12 ? 2 : 1;
-    int bottom = height - (height >= 12 ? 3 : 2);
-    for (int r = 0; r < height; ++r) rows[r] = 0;
-    for (int r = top; r <= bottom; ++r) rows[r] = (r == top || r == bottom) ? 0x7E : 0x42;
+    for (int r = 0; r < height; ++r) {
+        uint8_t row = 0;
+        switch (code) {
+        case 0xB0: row = (r & 1) ? 0x22 : 0x88; break;
+        case 0xB1: row = (r & 1) ? 0x55 : 0xAA; break;
+        case 0xB2: row = (r & 1) ? 0xDD : 0x77; break;
+        case 0xDB: row = 0xFF; break;
+        case 0xDC: row = r >= height / 2 ? 0xFF : 0x00; break;
+        case 0xDD: row = 0xF0; break;
+        case 0xDE: row = 0x0F; break;
+        case 0xDF: row = r < height / 2 ? 0xFF : 0x00; break;
+        default: {
+            int top = height >= 12 ? 2 : 1;
+            int bottom = height - (height >= 12 ? 3 : 2);
+            if (r >= top && r <= bottom) row = (r == top || r == bottom) ? 0x7E : 0x42;
+        }
+        }
+        rows[r] = row;
+    }
 }
 
 bool IsBlankCode(int code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
@@ -233,7 +249,7 @@ BitmapFont ToBitmapFont(const Cp437Glyphs& glyphs)
     font.rows = glyphs.rows;
     for (int code = 0; code < 256; ++code)
         if (!glyphs.found[code] && !IsBlankCode(code))
-            DrawStandInGlyph(font.rows.data() + static_cast<size_t>(code) * font.height, font.height);
+            DrawStandInGlyph(static_cast<uint8_t>(code), font.rows.data() + static_cast<size_t>(code) * font.height, font.height);
     return font;
 }
 
@@ -305,6 +321,14 @@ bool LoadHersheyFont(const std::string& path, StrokeFont& font, std::string& err
             glyph.points.push_back({data[i] - 'R', data[i + 1] - 'R', penDown});
             penDown = true;
         }
+        if (glyph.right <= glyph.left && !glyph.points.empty()) {
+            // A glyph with no room (the triplex 'J' has bounds J, J): give it its ink's
+            // width and a little space either side.
+            auto [low, high] = std::minmax_element(glyph.points.begin(), glyph.points.end(),
+                [](const StrokeGlyph::Point& a, const StrokeGlyph::Point& b) { return a.x < b.x; });
+            glyph.left = low->x - 3;
+            glyph.right = high->x + 3;
+        }
         glyphs.push_back(std::move(glyph));
     }
     if (glyphs.empty()) {
@@ -356,7 +380,7 @@ BitmapFont StandInBitmapFont(int height)
     font.height = height;
     font.rows.assign(256 * static_cast<size_t>(height), 0);
     for (int code = 0; code < 256; ++code)
-        if (!IsBlankCode(code)) DrawStandInGlyph(font.rows.data() + static_cast<size_t>(code) * height, height);
+        if (!IsBlankCode(code)) DrawStandInGlyph(static_cast<uint8_t>(code), font.rows.data() + static_cast<size_t>(code) * height, height);
     return font;
 }
 

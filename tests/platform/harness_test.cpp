@@ -33,12 +33,14 @@ protected:
         SetFrontEnd(nullptr);
         std::filesystem::remove(scriptPath_);
     }
-    void Run(const std::string& script)
+    // Scripts end in a long wait unless asked not to: a read after the last event would
+    // otherwise end the test process as a used-up script ends a run.
+    void Run(const std::string& script, bool endless = true)
     {
         scriptPath_ = std::filesystem::temp_directory_path() /
                       ("kaleidon-harness-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
-        std::ofstream(scriptPath_) << script;
+        std::ofstream(scriptPath_) << script << (endless ? "wait 86400000\n" : "");
         MutableConfig().scriptPath = scriptPath_.string();
         std::string error;
         auto frontEnd = MakeHeadlessFrontEnd(error);
@@ -137,7 +139,7 @@ TEST_F(HarnessTest, DelaysAndTimeOfDayMoveTheVirtualClock)
 
 TEST_F(HarnessTest, UsedUpScriptEndsTheRunWithStatus75)
 {
-    Run("key a\n");
+    Run("key a\n", false);
     EXPECT_EXIT(
         {
             ConsoleReadKey();
@@ -156,7 +158,7 @@ TEST_F(HarnessTest, NoScriptEndsAtTheFirstWaitWithAMessage)
 
 TEST_F(HarnessTest, ATimedWaitRunsOutOnTheClockWhenTheScriptIsUsedUp)
 {
-    Run("");
+    Run("", false);
     TimedWaitScope timed;
     uint64_t start = ClockMs();
     while (ClockMs() - start < 3000) EXPECT_FALSE(KeyWaiting());

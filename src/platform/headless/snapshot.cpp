@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -86,15 +87,25 @@ bool WritePng(std::FILE* file, const ScreenImage& image, PngFailure& failure)
 
 std::string SystemMessage(int code) { return std::strerror(code); }
 
+// Joins pieces of text. (Chains of "literal" + std::string trip a false -Wrestrict
+// warning of g++ 12 in optimised builds.)
+template <typename... Parts>
+std::string Join(const Parts&... parts)
+{
+    std::string text;
+    (text.append(std::string_view(parts)), ...);
+    return text;
+}
+
 // Writes into a hidden temporary beside the target and renames it over the target, so a
 // reader polling the folder never sees half a file.
 template <typename Writer>
 bool WriteAtomically(const std::filesystem::path& target, Writer&& write, std::string& error)
 {
-    std::filesystem::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp");
+    std::filesystem::path temporary = target.parent_path() / Join(".", target.filename().string(), ".tmp");
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
-        error = "cannot create " + temporary.string() + ": " + SystemMessage(errno);
+        error = Join("cannot create ", temporary.string(), ": ", SystemMessage(errno));
         return false;
     }
     std::string what;
@@ -113,7 +124,7 @@ bool WriteAtomically(const std::filesystem::path& target, Writer&& write, std::s
     }
     if (!written) {
         std::remove(temporary.c_str());
-        error = "cannot write " + target.string() + (what.empty() ? "" : ": " + what);
+        error = Join("cannot write ", target.string(), what.empty() ? "" : ": ", what);
     }
     return written;
 }
@@ -146,12 +157,12 @@ std::string SnapshotJson(const VideoState& state, const ScreenImage& image)
 {
     static const char kHex[] = "0123456789abcdef";
     std::string json = "{\n";
-    json += "  \"mode\": \"" + ModeName(state) + "\",\n";
-    json += "  \"width\": " + std::to_string(image.width) + ",\n";
-    json += "  \"height\": " + std::to_string(image.height) + ",\n";
+    json += Join("  \"mode\": \"", ModeName(state), "\",\n");
+    json += Join("  \"width\": ", std::to_string(image.width), ",\n");
+    json += Join("  \"height\": ", std::to_string(image.height), ",\n");
     if (state.kind == ScreenKind::text) {
-        json += "  \"cursor\": [" + std::to_string(state.cursorColumn) + ", " +
-                std::to_string(state.cursorRow) + "],\n";
+        json += Join("  \"cursor\": [", std::to_string(state.cursorColumn), ", ",
+                     std::to_string(state.cursorRow), "],\n");
         json += "  \"attrs\": [\n";
         for (int row = 0; row < kRows; ++row) {
             json += "    \"";
@@ -168,14 +179,14 @@ std::string SnapshotJson(const VideoState& state, const ScreenImage& image)
         for (int i = 0; i < 256; ++i) {
             const uint8_t* entry = state.dac.data() + i * 3;
             json += (i % 8 == 0) ? "\n    " : " ";
-            json += "[" + std::to_string(entry[0]) + ", " + std::to_string(entry[1]) + ", " +
-                    std::to_string(entry[2]) + "]";
+            json += Join("[", std::to_string(entry[0]), ", ", std::to_string(entry[1]), ", ",
+                         std::to_string(entry[2]), "]");
             if (i != 255) json += ",";
         }
         json += "\n  ],\n";
     }
-    json += "  \"beeps\": " + std::to_string(BeepCount()) + ",\n";
-    json += "  \"clock_ms\": " + std::to_string(ClockMs()) + "\n";
+    json += Join("  \"beeps\": ", std::to_string(BeepCount()), ",\n");
+    json += Join("  \"clock_ms\": ", std::to_string(ClockMs()), "\n");
     json += "}\n";
     return json;
 }
@@ -194,7 +205,7 @@ bool WriteSnapshot(const std::string& folder, const std::string& name, std::stri
     std::error_code code;
     fs::create_directories(directory, code);
     if (code || !fs::is_directory(directory, code)) {
-        error = "cannot use folder " + directory.string() + (code ? ": " + code.message() : "");
+        error = Join("cannot use folder ", directory.string(), code ? ": " : "", code ? code.message() : "");
         return false;
     }
 

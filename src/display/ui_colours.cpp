@@ -1,0 +1,3 @@
+#include "display/ui_colours.h"
+
+UiColourSet UiColours;

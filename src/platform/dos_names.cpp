@@ -1,0 +1,285 @@
+// The 8.3 name space over host folders: which host names DOS can show as they are, the
+// VFAT-style aliases of the others, and the per-folder name tables.
+#include "platform/dos_internal.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace dosfs {
+namespace {
+
+bool IsDosNameChar(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The characters an alias is made from: upper case, blanks and dots gone, anything DOS
+// would refuse turned into '_'. A multi-byte UTF-8 character counts as one character, so
+// "café" becomes CAF_ rather than CAF__.
+std::string AliasCharacters(std::string_view part)
+{
+    std::string out;
+    bool afterHighByte = false;
+    for (char ch : part) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            bool continuation = c < 0xC0 && afterHighByte;
+            afterHighByte = true;
+            if (!continuation) out += '_';
+            continue;
+        }
+        afterHighByte = false;
+        if (c == ' ' || c == '.') continue;
+        out += IsDosNameChar(c) ? UpperChar(ch) : '_';
+    }
+    return out;
+}
+
+// BASE~N.EXT, the base cut so that the whole stays within eight characters.
+std::string AliasOf(const std::string& base, const std::string& extension, int number)
+{
+    std::string tail = "~" + std::to_string(number);
+    std::string alias = base.substr(0, 8 - tail.size()) + tail;
+    if (!extension.empty()) alias += "." + extension;
+    return alias;
+}
+
+// Name tables are kept only for folders whose modification time lies well before the
+// listing was read: a change made in the same clock tick as an earlier one may leave
+// the time unchanged, and such a folder could otherwise answer from a stale table.
+constexpr time_t kSettledSeconds = 2;
+constexpr size_t kCachedFolders = 32;
+
+struct CachedFolder {
+    std::string hostFolder;
+    dev_t device;
+    ino_t inode;
+    timespec modified;
+    std::shared_ptr<const FolderNames> names;
+};
+std::list<CachedFolder> cache;   // most recently used first
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool Settled(const timespec& modified, const timespec& listed)
+{
+    if (modified.tv_sec > listed.tv_sec) return false;   // a clock ahead of ours: never trust it
+    return listed.tv_sec - modified.tv_sec >= kSettledSeconds;
+}
+
+}  // namespace
+
+bool IsShortName(std::string_view hostName)
+{
+    if (hostName.empty() || hostName[0] == '.') return false;
+    size_t dot = hostName.find('.');
+    std::string_view base = hostName.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) return false;
+    // '.' is no name character, so a second dot fails here.
+    for (char c : base) if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+    for (char c : extension) if (!IsDosNameChar(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string UpperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = UpperChar(c);
+    return out;
+}
+
+std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames)
+{
+    // Byte order of host names decides who keeps a name and who gets which alias, so the
+    // answer depends on the folder's contents only, never on the order readdir gives.
+    std::sort(hostNames.begin(), hostNames.end());
+    hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+
+    std::vector<DosNameEntry> entries;
+    entries.reserve(hostNames.size());
+    for (std::string& name : hostNames) entries.push_back(DosNameEntry{std::move(name), {}});
+
+    // Real 8.3 names first: an alias must never take a name a file really has.
+    std::unordered_set<std::string> taken;
+    taken.reserve(entries.size() * 2);
+    for (DosNameEntry& entry : entries) {
+        if (!IsShortName(entry.hostName)) continue;
+        std::string upper = UpperAscii(entry.hostName);
+        if (taken.insert(upper).second) entry.dosName = std::move(upper);
+    }
+
+    // Then the aliases. Names sharing the first six characters of their basis share a
+    // counter, so a folder of a thousand "holiday photo NNN.jpg" stays linear.
+    std::unordered_map<std::string, int> nextNumber;
+    constexpr int kLastNumber = 999999;
+    for (DosNameEntry& entry : entries) {
+        if (!entry.dosName.empty()) continue;
+        const std::string& name = entry.hostName;
+        size_t dot = name.rfind('.');
+        std::string base = AliasCharacters(std::string_view(name).substr(0, dot));
+        std::string extension;
+        if (dot != std::string::npos) extension = AliasCharacters(std::string_view(name).substr(dot + 1)).substr(0, 3);
+        if (base.empty()) base = "_";
+        std::string key = base.substr(0, 6) + "." + extension;
+        int& number = nextNumber.try_emplace(key, 1).first->second;
+        for (; number <= kLastNumber; ++number) {
+            std::string alias = AliasOf(base, extension, number);
+            if (taken.insert(alias).second) {
+                entry.dosName = std::move(alias);
+                ++number;
+                break;
+            }
+        }
+    }
+    // Past a million aliases of one basis a name stays unreachable rather than shared.
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const DosNameEntry& entry) { return entry.dosName.empty(); }),
+                  entries.end());
+    return entries;
+}
+
+std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder)
+{
+    struct stat folderStat {};
+    if (stat(hostFolder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) return nullptr;
+
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->hostFolder != hostFolder) continue;
+        if (it->device == folderStat.st_dev && it->inode == folderStat.st_ino &&
+            SameTime(it->modified, folderStat.st_mtim)) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().names;
+        }
+        cache.erase(it);
+        break;
+    }
+
+    timespec listed {};
+    clock_gettime(CLOCK_REALTIME, &listed);
+    DIR* folder = opendir(hostFolder.c_str());
+    if (!folder) return nullptr;
+    std::vector<std::string> hostNames;
+    while (dirent* entry = readdir(folder)) {
+        // Dot-files (and "." and "..") are the host's private business: never shown.
+        if (entry->d_name[0] == '.') continue;
+        hostNames.emplace_back(entry->d_name);
+    }
+    closedir(folder);
+
+    auto names = std::make_shared<const FolderNames>(AssignShortNames(std::move(hostNames)));
+    if (Settled(folderStat.st_mtim, listed)) {
+        cache.push_front(CachedFolder{hostFolder, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim, names});
+        if (cache.size() > kCachedFolders) cache.pop_back();
+    }
+    return names;
+}
+
+const DosNameEntry* FindHostName(const FolderNames& names, std::string_view hostName)
+{
+    auto it = std::lower_bound(names.begin(), names.end(), hostName,
+                               [](const DosNameEntry& entry, std::string_view name) { return entry.hostName < name; });
+    if (it != names.end() && it->hostName == hostName) return &*it;
+    return nullptr;
+}
+
+const DosNameEntry* LookupEntry(const FolderNames& names, std::string_view name)
+{
+    if (name.empty() || name[0] == '.') return nullptr;
+    // DOS reads "NAME." as NAME with no extension.
+    std::string_view trimmed = name;
+    while (!trimmed.empty() && trimmed.back() == '.') trimmed.remove_suffix(1);
+    std::string upper = UpperAscii(trimmed);
+    for (const DosNameEntry& entry : names)
+        if (entry.dosName == upper) return &entry;
+    return FindHostName(names, name);
+}
+
+std::string JoinHost(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+bool IsHostDirectory(const std::string& hostPath)
+{
+    struct stat info {};
+    return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string NewHostName(std::string_view given)
+{
+    while (!given.empty() && (given.back() == '.' || given.back() == ' ')) given.remove_suffix(1);
+    // A leading dot would hide the new file from the program that made it.
+    if (given.empty() || given[0] == '.') return {};
+    for (char ch : given) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || std::string_view("*?\"<>|:\\/").find(ch) != std::string_view::npos) return {};
+    }
+    return std::string(given);
+}
+
+FcbName FcbOfName(std::string_view dosName)
+{
+    FcbName fcb;
+    fcb.fill(' ');
+    if (dosName == "." || dosName == "..") {
+        std::copy(dosName.begin(), dosName.end(), fcb.begin());
+        return fcb;
+    }
+    size_t dot = dosName.find('.');
+    std::string_view base = dosName.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : dosName.substr(dot + 1);
+    for (size_t i = 0; i < base.size() && i < 8; ++i) fcb[i] = UpperChar(base[i]);
+    for (size_t i = 0; i < extension.size() && i < 3; ++i) fcb[8 + i] = UpperChar(extension[i]);
+    return fcb;
+}
+
+FcbName FcbOfPattern(std::string_view pattern)
+{
+    if (pattern == "." || pattern == "..") return FcbOfName(pattern);
+    FcbName fcb;
+    fcb.fill(' ');
+    auto fill = [&fcb](std::string_view part, size_t start, size_t length) {
+        for (size_t i = 0; i < part.size() && i < length; ++i) {
+            if (part[i] == '*') {
+                // DOS ignores whatever follows a '*' in the same part.
+                for (size_t j = i; j < length; ++j) fcb[start + j] = '?';
+                return;
+            }
+            fcb[start + i] = UpperChar(part[i]);
+        }
+    };
+    size_t dot = pattern.find('.');
+    fill(pattern.substr(0, dot), 0, 8);
+    if (dot != std::string_view::npos) fill(pattern.substr(dot + 1), 8, 3);
+    return fcb;
+}
+
+bool FcbMatches(const FcbName& pattern, const FcbName& name)
+{
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+}  // namespace dosfs
+
+std::vector<DosNameEntry> DosNamesOfFolder(const std::string& hostFolder)
+{
+    auto names = dosfs::ReadFolderNames(hostFolder);
+    return names ? *names : std::vector<DosNameEntry>{};
+}

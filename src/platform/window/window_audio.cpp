@@ -1,0 +1,82 @@
+#include "platform/window/window_audio.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+void SquareWave::Fill(int16_t* samples, size_t count, uint32_t frequency)
+{
+    if (frequency == 0 || frequency >= rate_ / 2) {
+        // Start the next tone at the beginning of its period.
+        phase_ = 0;
+        for (size_t i = 0; i < count; ++i) samples[i] = 0;
+        return;
+    }
+    // One period is `rate_` steps long; each sample moves `frequency` steps.
+    if (phase_ >= rate_) phase_ %= rate_;
+    for (size_t i = 0; i < count; ++i) {
+        samples[i] = phase_ < rate_ / 2 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
+        phase_ += frequency;
+        if (phase_ >= rate_) phase_ -= rate_;
+    }
+}
+
+WindowSpeaker::~WindowSpeaker() { Close(); }
+
+void WindowSpeaker::Callback(void* self, uint8_t* stream, int length)
+{
+    auto* speaker = static_cast<WindowSpeaker*>(self);
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    size_t count = length > 0 ? static_cast<size_t>(length) / sizeof(int16_t) : 0;
+    speaker->wave_->Fill(samples, count, speaker->frequency_.load(std::memory_order_relaxed));
+}
+
+bool WindowSpeaker::Open()
+{
+    if (device_) return true;
+    if (failed_) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "kaleidon: no sound (%s)\n", SDL_GetError());
+        failed_ = true;
+        return false;
+    }
+    audioStarted_ = true;
+
+    SDL_AudioSpec wanted{}, obtained{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    // Small buffers: a key click of a few milliseconds must not wait behind a long one.
+    wanted.samples = 512;
+    wanted.callback = &WindowSpeaker::Callback;
+    wanted.userdata = this;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+        std::fprintf(stderr, "kaleidon: no sound (%s)\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted_ = false;
+        failed_ = true;
+        return false;
+    }
+    wave_ = std::make_unique<SquareWave>(obtained.freq);
+    device_ = device;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void WindowSpeaker::Play(uint32_t frequency)
+{
+    frequency_.store(frequency, std::memory_order_relaxed);
+    // Silence needs no device; a tone opens it.
+    if (frequency != 0) Open();
+}
+
+void WindowSpeaker::Close()
+{
+    if (device_) SDL_CloseAudioDevice(device_);   // waits for a running callback
+    device_ = 0;
+    wave_.reset();
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioStarted_ = false;
+}

@@ -1,0 +1,49 @@
+// The window's arithmetic, kept apart from its SDL state so it can be checked without a
+// display: where the screen sits in the window, how a window point becomes the mouse
+// driver's coordinates and back, and which BIOS code a host key gives.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <cstdint>
+
+// --- Geometry ---------------------------------------------------------------------------
+
+struct ShownRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The largest rectangle of the screen's shape that fits the area, centred: the screen is
+// scaled without distortion and the rest of the area is left black.
+ShownRect FitScreen(int areaWidth, int areaHeight, int screenWidth, int screenHeight);
+
+// A point of the area to a screen pixel. Points beyond the shown rectangle stick to the
+// nearest edge pixel, so a pointer dragged over the black border stays on the screen.
+void AreaToScreenPixel(const ShownRect& shown, int screenWidth, int screenHeight, int areaX,
+                       int areaY, int* pixelX, int* pixelY);
+
+// One axis between screen pixels and the driver's coordinates, whose range
+// [minimum, maximum] the program chooses. Both answers are clamped to their range.
+int PixelToDriver(int pixel, int screenSize, int minimum, int maximum);
+int DriverToPixel(int coordinate, int screenSize, int minimum, int maximum);
+
+// The window's first size: the text screen doubled (1280 x 800), or as large as fits
+// the desktop's usable area with the same shape.
+struct WindowSize {
+    int w = 0, h = 0;
+};
+WindowSize InitialWindowSize(int usableWidth, int usableHeight);
+
+// --- Keys -------------------------------------------------------------------------------
+
+// What a key press gives. `code` is the BIOS code to put in the buffer (0: nothing, the
+// character comes with the text event instead). `swallowText` says that a text event
+// following this press belongs to it and must not deliver the character a second time.
+struct KeyPress {
+    uint16_t code = 0;
+    bool swallowText = false;
+};
+KeyPress MapKeyDown(SDL_Keycode key, uint16_t modifiers);
+
+// The BIOS code of one character of typed text (printable ASCII only; 0 otherwise).
+uint16_t MapTextCharacter(unsigned char character);

@@ -1,0 +1,4 @@
+// The walk over the marked files of the file table.
+#pragma once
+
+void ViewMarkedFiles();

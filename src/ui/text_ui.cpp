@@ -1,0 +1,133 @@
+#include "ui/text_ui.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/process_state.h"
+#include "app/settings.h"
+#include "display/banks.h"
+#include "display/ui_colours.h"
+#include "platform/bgi.h"
+#include "platform/console.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr char kTopLeft = '\xDA', kHorizontal = '\xC4', kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0', kBottomRight = '\xD9', kVertical = '\xB3';
+
+void Repeat(char c, int count)
+{
+    for (int i = 0; i < count; ++i) ConsolePutChar(static_cast<unsigned char>(c));
+}
+
+// The error window: 41 columns by 6 rows, the message in a field of 37 characters.
+constexpr int kErrorInnerWidth = 39;
+constexpr int kErrorMessageWidth = 37;
+
+void ErrorWindowText(int column, int row, const char* message)
+{
+    ConsoleInfo saved{};
+    ConsoleGetInfo(&saved);
+    ConsoleSetAttribute(TextColours::ErrorAttr);
+
+    ConsoleGotoXY(column, row);
+    ConsolePutChar(static_cast<unsigned char>(kTopLeft));
+    Repeat(kHorizontal, 16);
+    ConsolePuts(" ERROR ");
+    Repeat(kHorizontal, 16);
+    ConsolePutChar(static_cast<unsigned char>(kTopRight));
+
+    ConsoleGotoXY(column, row + 1);
+    ConsolePrintf("%c%*s%c", kVertical, kErrorInnerWidth, "", kVertical);
+    ConsoleGotoXY(column, row + 2);
+    ConsolePrintf("%c %-*.*s %c", kVertical, kErrorMessageWidth, kErrorMessageWidth, message, kVertical);
+    ConsoleGotoXY(column, row + 3);
+    ConsolePrintf("%c%*s%c", kVertical, kErrorInnerWidth, "", kVertical);
+    ConsoleGotoXY(column, row + 4);
+    ConsolePrintf("%c%6s(Press any key to continue)%6s%c", kVertical, "", "", kVertical);
+    ConsoleGotoXY(column, row + 5);
+    DrawBoxBottom(kErrorInnerWidth);
+
+    WaitKeyOrClick();
+
+    // The box stays: whoever called redraws what it covers.
+    ConsoleGotoXY(saved.cursorX, saved.cursorY);
+    ConsoleSetAttribute(saved.attribute);
+}
+
+// Corners of the message bar at the top left of a graphics screen.
+constexpr int kBarRight = 300, kBarBottom = 10;
+
+void ErrorBarGraphics(const char* message)
+{
+    // The bar lies in the first bank; both windows must show it for the save and restore.
+    SetBank(0, 0);
+    SetBank(1, 0);
+    size_t size = BgiImageSize(0, 0, kBarRight, kBarBottom);
+    void* saved = size ? std::malloc(size) : nullptr;
+    if (!saved) {
+        AllocationFailureLine();
+        return;
+    }
+    BgiGetImage(0, 0, kBarRight, kBarBottom, saved);
+
+    BgiSetFillStyle(kSolidFill, UiColours.black);
+    BgiBar(0, 0, kBarRight, kBarBottom);
+    BgiSetColour(UiColours.red);
+    BgiRectangle(0, 0, kBarRight, kBarBottom);
+    BgiOutTextXY(2, 2, message);
+
+    WaitKeyOrClick();
+
+    BgiPutImage(0, 0, saved, kCopyPut);
+    std::free(saved);
+}
+
+}  // namespace
+
+void DrawBoxTop(int width)
+{
+    ConsolePutChar(static_cast<unsigned char>(kTopLeft));
+    Repeat(kHorizontal, width);
+    ConsolePutChar(static_cast<unsigned char>(kTopRight));
+}
+
+void DrawBoxBottom(int width)
+{
+    ConsolePutChar(static_cast<unsigned char>(kBottomLeft));
+    Repeat(kHorizontal, width);
+    ConsolePutChar(static_cast<unsigned char>(kBottomRight));
+}
+
+void ShowErrorBox(int column, int row, const char* message)
+{
+    if (!message) message = "";
+    ErrorBeep();
+    // While arrays are drawn unattended nobody is there to press a key: the beep must do.
+    if (ArrayMode) return;
+    if (GraphicsActive)
+        ErrorBarGraphics(message);
+    else
+        ErrorWindowText(column, row, message);
+}
+
+void InvalidOptionMessage() { ShowErrorBox(24, 10, "Invalid Option Selected"); }
+
+void BadArgumentMessage(const char* argument)
+{
+    if (ArrayMode) {
+        ErrorBeep();
+        return;
+    }
+    std::string text = "Argument ";
+    text += argument ? argument : "";
+    text += " unknown or bad value";
+    ShowErrorBox(24, 10, text.c_str());
+}
+
+void HexWord(uint16_t value, char out[5])
+{
+    std::snprintf(out, 5, "%04X", static_cast<unsigned>(value));
+}

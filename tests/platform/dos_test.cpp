@@ -1,0 +1,677 @@
+// DOS on host folders made by the test: C: and D: map to two of them, TEMP points to a
+// third (outside both, so it gets Z:) and the host working directory is C:'s folder.
+#include "platform/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/dos_internal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int criticalErrors = 0;
+void CountCriticalError() { ++criticalErrors; }
+
+// Sets an environment variable for one test and puts the old value back afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            hadValue_ = true;
+            oldValue_ = old;
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (hadValue_) setenv(name_.c_str(), oldValue_.c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+
+private:
+    std::string name_;
+    bool hadValue_ = false;
+    std::string oldValue_;
+};
+
+class DosTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedDrives_ = MutableConfig().drives;
+        savedWorkingFolder_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("kaleidon-dos-" + std::to_string(std::random_device{}()));
+        for (const char* folder : {"c", "d", "temp"}) fs::create_directories(root_ / folder);
+        temp_.emplace("TEMP", (root_ / "temp").c_str());
+        fs::current_path(root_ / "c");
+        MutableConfig().drives = {DriveMapping{'C', Host("c")}, DriveMapping{'D', Host("d")}};
+        criticalErrors = 0;
+        DosSetCriticalErrorHandler(CountCriticalError);
+        DosReset("");
+    }
+
+    void TearDown() override
+    {
+        DosSetCriticalErrorHandler(nullptr);
+        fs::current_path(savedWorkingFolder_);
+        temp_.reset();
+        MutableConfig().drives = savedDrives_;
+        DosReset("");
+        std::error_code error;
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(root_, error);
+    }
+
+    std::string Host(const fs::path& relative) const { return (root_ / relative).string(); }
+
+    void MakeFile(const fs::path& relative, const std::string& content = "x") const
+    {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << content;
+    }
+
+    static std::string ReadDosFile(const char* dosName)
+    {
+        std::FILE* file = DosOpenFile(dosName, "rb");
+        if (!file) return "<cannot open " + std::string(dosName) + ": " + std::to_string(DosLastError()) + ">";
+        std::string content;
+        char buffer[256];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
+        std::fclose(file);
+        return content;
+    }
+
+    // Every name a search finds, in the order found; the search must end with error 18.
+    static std::vector<std::string> FindAll(const char* pattern, uint8_t attributes)
+    {
+        std::vector<std::string> names;
+        DosFindData found;
+        for (int result = DosFindFirst(pattern, attributes, &found); result == 0; result = DosFindNext(&found))
+            names.push_back(found.name);
+        EXPECT_EQ(DosLastError(), kDosNoMoreFiles) << pattern;
+        return names;
+    }
+
+    static std::vector<std::string> Sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string CurrentDirectory(int drive)
+    {
+        char buffer[128] = "<unchanged>";
+        if (DosGetCurrentDirectory(drive, buffer, sizeof buffer) != 0) return "<error " + std::to_string(DosLastError()) + ">";
+        return buffer;
+    }
+
+    static std::set<char> Drives()
+    {
+        int saved = DosGetDrive();
+        std::set<char> letters;
+        for (int drive = 0; drive < 26; ++drive) {
+            EXPECT_EQ(DosSetDrive(drive), 26);
+            if (DosGetDrive() == drive) letters.insert(static_cast<char>('A' + drive));
+            DosSetDrive(saved);
+        }
+        return letters;
+    }
+
+    fs::path root_;
+    std::optional<ScopedEnvironment> temp_;
+    std::vector<DriveMapping> savedDrives_;
+    fs::path savedWorkingFolder_;
+};
+
+TEST_F(DosTest, HiddenEntriesAreNeitherListedNorReachable)
+{
+    MakeFile("c/.secret", "hidden");
+    MakeFile("c/.config/inside.txt");
+    MakeFile("c/visible.txt");
+    std::vector<DosNameEntry> names = DosNamesOfFolder(Host("c"));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].hostName, "visible.txt");
+    EXPECT_EQ(names[0].dosName, "VISIBLE.TXT");
+    EXPECT_EQ(FindAll("*.*", kAttrDirectory | kAttrHidden | kAttrSystem), std::vector<std::string>{"VISIBLE.TXT"});
+
+    EXPECT_EQ(DosOpenFile(".secret", "rb"), nullptr);
+    EXPECT_EQ(DosOpenFile("C:\\.SECRET", "rb"), nullptr);
+    EXPECT_EQ(DosOpenFile(".config\\inside.txt", "rb"), nullptr);
+    EXPECT_EQ(DosChangeDirectory(".config"), -1);
+    EXPECT_EQ(DosGetAttributes(".secret"), -1);
+    EXPECT_EQ(DosHostPathOf(".secret"), "");
+    EXPECT_EQ(DosPathOfHost(Host("c/.config/inside.txt")), "");
+    // Nor can a new file be made hidden by its name.
+    EXPECT_EQ(DosOpenFile(".new", "wb"), nullptr);
+    EXPECT_FALSE(fs::exists(root_ / "c/.new"));
+}
+
+TEST_F(DosTest, NamesResolveInAnyCaseThroughShortNamesAndAliases)
+{
+    MakeFile("c/Holiday Photo.JPG", "alias");
+    MakeFile("c/cat.gif", "cat");
+    MakeFile("c/Holiday Pictures/beach.gif", "beach");
+    for (const char* name : {"holida~1.jpg", "HOLIDA~1.JPG", "C:\\HoLiDa~1.JpG", "c:/holida~1.jpg", "Holiday Photo.JPG"})
+        EXPECT_EQ(ReadDosFile(name), "alias") << name;
+    for (const char* name : {"CAT.GIF", "cat.gif", "Cat.Gif", "CAT.GIF.", "\\CAT.GIF", "C:CAT.GIF"})
+        EXPECT_EQ(ReadDosFile(name), "cat") << name;
+    // The folder's alias differs from the photo's by the extension alone.
+    for (const char* name : {"HOLIDA~1\\BEACH.GIF", "holida~1/beach.gif", "C:\\HOLIDA~1\\.\\BEACH.GIF"})
+        EXPECT_EQ(ReadDosFile(name), "beach") << name;
+    EXPECT_EQ(DosHostPathOf("holida~1.jpg"), Host("c/Holiday Photo.JPG"));
+    EXPECT_EQ(DosGetAttributes("HOLIDA~1.JPG"), 0);
+    EXPECT_EQ(DosGetAttributes("HOLIDA~1"), kAttrDirectory);
+    EXPECT_EQ(DosGetAttributes("HOLIDA~3.JPG"), -1);
+    EXPECT_EQ(DosLastError(), kDosFileNotFound);
+}
+
+TEST_F(DosTest, DosPathsResolveWithinTheirDrive)
+{
+    MakeFile("c/pics/new/cat.gif");
+    MakeFile("d/cat.gif");
+    MakeFile("d/sub/dog.gif");
+    ASSERT_EQ(DosChangeDirectory("PICS\\NEW"), 0);
+    ASSERT_EQ(DosChangeDirectory("D:\\SUB"), 0);
+    const std::pair<const char*, std::string> cases[] = {
+        {"C:\\PICS\\NEW\\CAT.GIF", Host("c/pics/new/cat.gif")},
+        {"cat.gif", Host("c/pics/new/cat.gif")},
+        {".\\CAT.GIF", Host("c/pics/new/cat.gif")},
+        {"..\\NEW\\CAT.GIF", Host("c/pics/new/cat.gif")},
+        {"../../pics/new/cat.gif", Host("c/pics/new/cat.gif")},
+        {"C:\\..\\..\\..\\PICS\\NEW\\CAT.GIF", Host("c/pics/new/cat.gif")},   // ".." stops at the root
+        {"..\\..\\..\\..", Host("c")},
+        {"C:\\..\\PICS", Host("c/pics")},
+        {"C:\\", Host("c")},
+        {"\\", Host("c")},
+        {"D:DOG.GIF", Host("d/sub/dog.gif")},     // D:'s own current directory
+        {"D:..\\CAT.GIF", Host("d/cat.gif")},
+        {"d:\\cat.gif", Host("d/cat.gif")},
+        {"C:\\PICS\\New Picture.gif", Host("c/pics/New Picture.gif")},   // not there yet: as given
+        {"C:\\NOPE\\X.GIF", ""},
+        {"C:\\PICS\\NEW\\CAT.GIF\\X", ""},
+        {"Q:\\X.GIF", ""},
+    };
+    for (const auto& [dosName, host] : cases) EXPECT_EQ(DosHostPathOf(dosName), host) << dosName;
+}
+
+TEST_F(DosTest, HostPathsTranslateToDosPaths)
+{
+    MakeFile("c/pics/new/cat.gif");
+    MakeFile("c/Holiday Pictures/x.gif");
+    MakeFile("d/cat.gif");
+    const std::pair<std::string, const char*> cases[] = {
+        {Host("c/pics/new/cat.gif"), "C:\\PICS\\NEW\\CAT.GIF"},
+        {Host("c"), "C:\\"},
+        {Host("c/pics/"), "C:\\PICS"},
+        {Host("c/pics/../pics/new"), "C:\\PICS\\NEW"},
+        {Host("c/Holiday Pictures/x.gif"), "C:\\HOLIDA~1\\X.GIF"},
+        {Host("c/pics/new/Not There Yet.jpeg"), "C:\\PICS\\NEW\\NOTTHE~1.JPE"},   // the alias it would get
+        {Host("d/cat.gif"), "D:\\CAT.GIF"},
+        {Host("temp"), "Z:\\"},
+        {Host("c/missing/x.gif"), ""},
+        {Host("elsewhere"), ""},
+        {"pics/new/cat.gif", "C:\\PICS\\NEW\\CAT.GIF"},   // relative to the host working directory
+    };
+    for (const auto& [host, dos] : cases) EXPECT_EQ(DosPathOfHost(host), dos) << host;
+}
+
+TEST_F(DosTest, EachDriveKeepsItsOwnCurrentDirectory)
+{
+    MakeFile("c/pics/new/cat.gif");
+    fs::create_directories(root_ / "d/sub");
+    EXPECT_EQ(DosGetDrive(), 2);
+    EXPECT_EQ(CurrentDirectory(0), "");
+
+    EXPECT_EQ(DosChangeDirectory("pics"), 0);
+    EXPECT_EQ(CurrentDirectory(0), "PICS");
+    EXPECT_EQ(DosChangeDirectory("D:\\SUB"), 0);
+    EXPECT_EQ(DosGetDrive(), 2) << "changing D:'s directory leaves the current drive";
+    EXPECT_EQ(CurrentDirectory(4), "SUB");
+    EXPECT_EQ(CurrentDirectory(3), "PICS");
+
+    EXPECT_EQ(DosChangeDirectory("MISSING"), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+    EXPECT_EQ(DosChangeDirectory("NEW\\CAT.GIF"), -1) << "a file is no directory";
+    EXPECT_EQ(DosChangeDirectory("Q:\\"), -1);
+    EXPECT_EQ(CurrentDirectory(0), "PICS");
+
+    EXPECT_EQ(DosChangeDirectory("NEW"), 0);
+    EXPECT_EQ(CurrentDirectory(0), "PICS\\NEW");
+    EXPECT_EQ(DosChangeDirectory("..\\..\\.."), 0);
+    EXPECT_EQ(CurrentDirectory(0), "");
+
+    DosSetDrive(3);
+    EXPECT_EQ(DosGetDrive(), 3);
+    EXPECT_EQ(CurrentDirectory(0), "SUB");
+    std::FILE* file = DosOpenFile("New.Txt", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_TRUE(fs::exists(root_ / "d/sub/New.Txt"));
+
+    EXPECT_EQ(CurrentDirectory(17), "<error 15>");
+    char small[3];
+    EXPECT_EQ(DosGetCurrentDirectory(0, small, sizeof small), -1) << "SUB does not fit in 3 bytes";
+}
+
+TEST_F(DosTest, StartsInTheHostWorkingDirectory)
+{
+    fs::create_directories(root_ / "d/sub/deeper long name");
+    fs::current_path(root_ / "d/sub/deeper long name");
+    DosReset("");
+    EXPECT_EQ(DosGetDrive(), 3);
+    EXPECT_EQ(CurrentDirectory(0), "SUB\\DEEPER~1");
+    EXPECT_EQ(CurrentDirectory(3), "");
+}
+
+TEST_F(DosTest, DrivesAreFoundBySelectingAndReadingBack)
+{
+    EXPECT_EQ(Drives(), (std::set<char>{'C', 'D', 'Z'}));
+    EXPECT_EQ(DosSetDrive(17), 26);
+    EXPECT_EQ(DosGetDrive(), 2) << "selecting a missing drive changes nothing";
+    EXPECT_EQ(DosSetDrive(-1), 26);
+    EXPECT_EQ(DosSetDrive(40), 26);
+    EXPECT_EQ(DosGetDrive(), 2);
+}
+
+TEST_F(DosTest, FoldersOutsideEveryDriveGetLettersFromZDown)
+{
+    fs::create_directories(root_ / "prog");
+    fs::create_directories(root_ / "elsewhere");
+    fs::current_path(root_ / "elsewhere");
+    DosReset(Host("prog/kaleidon"));
+    EXPECT_EQ(DosPathOfHost(Host("prog/kaleidon")), "Z:\\KALEIDON");
+    EXPECT_STREQ(DosGetEnvironment("TEMP"), "Y:\\");
+    EXPECT_EQ(DosGetDrive(), 'X' - 'A');
+    EXPECT_EQ(CurrentDirectory(0), "");
+    EXPECT_EQ(Drives(), (std::set<char>{'C', 'D', 'X', 'Y', 'Z'}));
+
+    // A letter the configuration already uses is skipped.
+    MutableConfig().drives.push_back(DriveMapping{'Z', Host("d")});
+    DosReset(Host("prog/kaleidon"));
+    EXPECT_EQ(DosPathOfHost(Host("prog/kaleidon")), "Y:\\KALEIDON");
+    EXPECT_EQ(DosGetDrive(), 'W' - 'A');
+
+    // Folders inside a drive get no letter of their own.
+    MutableConfig().drives.pop_back();
+    fs::create_directories(root_ / "c/bin");
+    fs::create_directories(root_ / "d/tmp");
+    fs::current_path(root_ / "c/bin");
+    ScopedEnvironment temp("TEMP", Host("d/tmp").c_str());
+    DosReset(Host("c/bin/kaleidon"));
+    EXPECT_EQ(Drives(), (std::set<char>{'C', 'D'}));
+    EXPECT_EQ(DosPathOfHost(Host("c/bin/kaleidon")), "C:\\BIN\\KALEIDON");
+    EXPECT_STREQ(DosGetEnvironment("TEMP"), "D:\\TMP");
+    EXPECT_EQ(CurrentDirectory(0), "BIN");
+}
+
+TEST_F(DosTest, TempComesFromTempElseTmpdirElseSlashTmp)
+{
+    EXPECT_STREQ(DosGetEnvironment("TEMP"), "Z:\\");
+    EXPECT_STREQ(DosGetEnvironment("temp"), "Z:\\");
+    const char* first = DosGetEnvironment("TEMP");
+    ASSERT_NE(first, nullptr);
+
+    fs::create_directories(root_ / "d/tmpdir");
+    {
+        ScopedEnvironment temp("TEMP", nullptr);
+        ScopedEnvironment tmpdir("TMPDIR", Host("d/tmpdir").c_str());
+        DosReset("");
+        EXPECT_STREQ(DosGetEnvironment("TEMP"), "D:\\TMPDIR");
+    }
+    {
+        ScopedEnvironment temp("TEMP", nullptr);
+        ScopedEnvironment tmpdir("TMPDIR", nullptr);
+        DosReset("");
+        EXPECT_EQ(DosPathOfHost("/tmp"), "Z:\\") << "/tmp lies outside both drives";
+        EXPECT_STREQ(DosGetEnvironment("TEMP"), "Z:\\");
+    }
+    EXPECT_STREQ(first, "Z:\\") << "an answer stays valid after later calls";
+
+    ScopedEnvironment other("KALEIDON_DOS_TEST_VARIABLE", "Some Value");
+    EXPECT_STREQ(DosGetEnvironment("KALEIDON_DOS_TEST_VARIABLE"), "Some Value");
+    EXPECT_EQ(DosGetEnvironment("KALEIDON_DOS_TEST_UNSET"), nullptr);
+}
+
+TEST_F(DosTest, FindMatchesWildcardsAndAttributes)
+{
+    for (const char* name : {"CAT.GIF", "DOG.GIF", "README", "NOTES.TXT", "cats.gif", "holiday photo.jpeg", "pics/inside.txt"})
+        MakeFile(fs::path("c") / name);
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* pattern;
+        uint8_t attributes;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"*.*", 0, {"CAT.GIF", "CATS.GIF", "DOG.GIF", "HOLIDA~1.JPE", "NOTES.TXT", "README"}},
+        {"*.*", kAttrDirectory, {"CAT.GIF", "CATS.GIF", "DOG.GIF", "HOLIDA~1.JPE", "NOTES.TXT", "PICS", "README"}},
+        {"*", 0, {"README"}},
+        {"*", kAttrDirectory, {"PICS", "README"}},
+        {"*.GIF", 0, {"CAT.GIF", "CATS.GIF", "DOG.GIF"}},
+        {"?AT.GIF", 0, {"CAT.GIF"}},
+        {"CAT?.GIF", 0, {"CAT.GIF", "CATS.GIF"}},
+        {"c*.gif", kAttrHidden | kAttrSystem, {"CAT.GIF", "CATS.GIF"}},
+        {"README.*", 0, {"README"}},
+        {"*.JP?", 0, {"HOLIDA~1.JPE"}},
+        {"C:\\*.TXT", 0, {"NOTES.TXT"}},
+        {"PICS\\*.*", kAttrDirectory, {".", "..", "INSIDE.TXT"}},
+        {"pics/*.*", 0, {"INSIDE.TXT"}},
+        {"C:\\PICS\\.", kAttrDirectory, {"."}},
+        {"C:\\PICS\\..", kAttrDirectory, {".."}},
+        {"NOPE.*", kAttrDirectory, {}},
+        {"C:\\PICS\\", kAttrDirectory, {}},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(Sorted(FindAll(test.pattern, test.attributes)), test.expected) << test.pattern;
+
+    DosFindData found;
+    EXPECT_EQ(DosFindFirst("NOPE\\*.*", 0, &found), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+    EXPECT_EQ(DosFindFirst("Q:\\*.*", 0, &found), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+    EXPECT_EQ(criticalErrors, 0);
+}
+
+TEST_F(DosTest, FindReportsSizeDateTimeAndAttributes)
+{
+    MakeFile("c/stamp.bin", std::string(1234, 'x'));
+    MakeFile("c/pics/x.gif");
+    std::tm local{};
+    local.tm_year = 2021 - 1900;
+    local.tm_mon = 5;
+    local.tm_mday = 15;
+    local.tm_hour = 13;
+    local.tm_min = 45;
+    local.tm_sec = 30;
+    local.tm_isdst = -1;
+    std::time_t stamp = std::mktime(&local);
+    fs::last_write_time(root_ / "c/stamp.bin",
+                        std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(stamp)));
+
+    DosFindData found;
+    ASSERT_EQ(DosFindFirst("STAMP.BIN", 0, &found), 0);
+    EXPECT_STREQ(found.name, "STAMP.BIN");
+    EXPECT_EQ(found.size, 1234u);
+    EXPECT_EQ(found.attributes, 0);
+    EXPECT_EQ(found.date, (41 << 9) | (6 << 5) | 15);
+    EXPECT_EQ(found.time, (13 << 11) | (45 << 5) | 15);
+    EXPECT_EQ(DosFindNext(&found), -1);
+
+    ASSERT_EQ(DosFindFirst("PICS", kAttrDirectory, &found), 0);
+    EXPECT_EQ(found.attributes, kAttrDirectory);
+    EXPECT_EQ(found.size, 0u);
+    ASSERT_EQ(DosFindFirst("PICS\\..", kAttrDirectory, &found), 0);
+    EXPECT_EQ(found.attributes, kAttrDirectory);
+}
+
+TEST_F(DosTest, FilesWeCannotWriteAreReadOnly)
+{
+    MakeFile("c/stamp.bin");
+    fs::permissions(root_ / "c/stamp.bin", fs::perms::owner_read);
+    if (std::ofstream(root_ / "c/stamp.bin", std::ios::app).is_open())
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    DosFindData found;
+    ASSERT_EQ(DosFindFirst("STAMP.BIN", 0, &found), 0);
+    EXPECT_EQ(found.attributes, kAttrReadOnly);
+    EXPECT_EQ(DosGetAttributes("stamp.bin"), kAttrReadOnly);
+    EXPECT_EQ(DosDelete("STAMP.BIN"), -1) << "DOS deletes no read-only file";
+    EXPECT_EQ(DosLastError(), kDosAccessDenied);
+    EXPECT_TRUE(fs::exists(root_ / "c/stamp.bin"));
+    EXPECT_EQ(DosOpenFile("STAMP.BIN", "wb"), nullptr);
+    EXPECT_EQ(DosLastError(), kDosAccessDenied);
+}
+
+TEST_F(DosTest, InterleavedSearchesKeepTheirOwnPlace)
+{
+    for (const char* name : {"A1", "A2", "A3", "A4"}) MakeFile(fs::path("c") / name);
+    for (const char* name : {"B1", "B2", "B3"}) MakeFile(fs::path("d") / name);
+    DosFindData onC, onD;
+    std::vector<std::string> namesC, namesD;
+    ASSERT_EQ(DosFindFirst("C:\\*.*", 0, &onC), 0);
+    namesC.push_back(onC.name);
+    ASSERT_EQ(DosFindFirst("D:\\*.*", 0, &onD), 0);
+    namesD.push_back(onD.name);
+    bool moreC = true, moreD = true;
+    while (moreC || moreD) {
+        if (moreC && (moreC = DosFindNext(&onC) == 0)) namesC.push_back(onC.name);
+        if (moreD && (moreD = DosFindNext(&onD) == 0)) namesD.push_back(onD.name);
+    }
+    EXPECT_EQ(namesC, (std::vector<std::string>{"A1", "A2", "A3", "A4"}));
+    EXPECT_EQ(namesD, (std::vector<std::string>{"B1", "B2", "B3"}));
+    EXPECT_EQ(DosFindNext(&onC), -1) << "an ended search stays ended";
+
+    // Many abandoned searches: the least recently used are dropped, the others go on.
+    std::vector<DosFindData> many(20);
+    for (DosFindData& search : many) ASSERT_EQ(DosFindFirst("C:\\*.*", 0, &search), 0);
+    ASSERT_EQ(DosFindNext(&many[19]), 0);
+    EXPECT_STREQ(many[19].name, "A2");
+    EXPECT_EQ(DosFindNext(&many[0]), -1);
+    EXPECT_EQ(DosLastError(), kDosNoMoreFiles);
+}
+
+TEST_F(DosTest, AFolderOfTwelveHundredFilesListsEveryFileOnce)
+{
+    fs::create_directories(root_ / "c/big");
+    for (int i = 0; i < 1200; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "holiday photo %04d.jpg", i);
+        MakeFile(fs::path("c/big") / name, name);
+    }
+    std::vector<std::string> names = FindAll("C:\\BIG\\*.*", 0);
+    ASSERT_EQ(names.size(), 1200u);
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), 1200u);
+    for (const std::string& name : names) EXPECT_TRUE(dosfs::IsShortName(name)) << name;
+
+    // Aliases count up in host name order, the base shrinking as the number grows.
+    const std::pair<const char*, const char*> samples[] = {
+        {"BIG\\HOLIDA~1.JPG", "holiday photo 0000.jpg"},
+        {"BIG\\HOLIDA~9.JPG", "holiday photo 0008.jpg"},
+        {"BIG\\HOLID~10.JPG", "holiday photo 0009.jpg"},
+        {"BIG\\HOLI~100.JPG", "holiday photo 0099.jpg"},
+        {"big\\hol~1000.jpg", "holiday photo 0999.jpg"},
+        {"BIG\\HOL~1200.JPG", "holiday photo 1199.jpg"},
+    };
+    for (const auto& [dosName, content] : samples) EXPECT_EQ(ReadDosFile(dosName), content) << dosName;
+}
+
+TEST_F(DosTest, RenameStaysOnItsDrive)
+{
+    MakeFile("c/cat.gif", "cat");
+    MakeFile("c/dog.gif", "dog");
+    MakeFile("c/Holiday Photo.JPG", "holiday");
+    fs::create_directories(root_ / "c/pics");
+
+    EXPECT_EQ(DosRename("CAT.GIF", "D:\\CAT.GIF"), -1);
+    EXPECT_EQ(DosLastError(), kDosNotSameDevice);
+    EXPECT_TRUE(fs::exists(root_ / "c/cat.gif"));
+    EXPECT_FALSE(fs::exists(root_ / "d/cat.gif"));
+
+    EXPECT_EQ(DosRename("CAT.GIF", "PICS\\Kitty.gif"), 0);
+    EXPECT_FALSE(fs::exists(root_ / "c/cat.gif"));
+    EXPECT_TRUE(fs::exists(root_ / "c/pics/Kitty.gif")) << "the new name keeps the case the program gave";
+    EXPECT_EQ(ReadDosFile("C:\\PICS\\KITTY.GIF"), "cat");
+
+    for (const char* target : {"PICS\\KITTY.GIF", "pics\\kitty.gif", "C:\\PICS\\Kitty.gif"}) {
+        EXPECT_EQ(DosRename("DOG.GIF", target), -1) << target;
+        EXPECT_EQ(DosLastError(), kDosAccessDenied);
+    }
+    EXPECT_EQ(ReadDosFile("PICS\\KITTY.GIF"), "cat");
+
+    EXPECT_EQ(DosRename("holida~1.jpg", "HOLIDAY.JPG"), 0);
+    EXPECT_TRUE(fs::exists(root_ / "c/HOLIDAY.JPG"));
+    EXPECT_FALSE(fs::exists(root_ / "c/Holiday Photo.JPG"));
+
+    EXPECT_EQ(DosRename("MISSING.GIF", "X.GIF"), -1);
+    EXPECT_EQ(DosLastError(), kDosFileNotFound);
+    EXPECT_EQ(DosRename("DOG.GIF", "NOPE\\DOG.GIF"), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+    EXPECT_EQ(DosRename("DOG.GIF", "D*G.GIF"), -1);
+    EXPECT_TRUE(fs::exists(root_ / "c/dog.gif"));
+}
+
+TEST_F(DosTest, DeleteRemovesFilesOnly)
+{
+    MakeFile("c/cat.gif");
+    MakeFile("c/Long Name.gif");
+    fs::create_directories(root_ / "c/pics");
+    EXPECT_EQ(DosDelete("CAT.GIF"), 0);
+    EXPECT_FALSE(fs::exists(root_ / "c/cat.gif"));
+    EXPECT_EQ(DosDelete("CAT.GIF"), -1);
+    EXPECT_EQ(DosLastError(), kDosFileNotFound);
+    EXPECT_EQ(DosDelete("PICS"), -1);
+    EXPECT_EQ(DosLastError(), kDosAccessDenied);
+    EXPECT_TRUE(fs::exists(root_ / "c/pics"));
+    EXPECT_EQ(DosDelete("LONGNA~1.GIF"), 0);
+    EXPECT_FALSE(fs::exists(root_ / "c/Long Name.gif"));
+    EXPECT_EQ(DosDelete("NOPE\\X.GIF"), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+}
+
+TEST_F(DosTest, MakeAndRemoveDirectories)
+{
+    EXPECT_EQ(DosMakeDirectory("NewDir"), 0);
+    EXPECT_TRUE(fs::is_directory(root_ / "c/NewDir"));
+    EXPECT_EQ(DosMakeDirectory("NEWDIR"), -1) << "exists already, in another case";
+    EXPECT_EQ(DosLastError(), kDosAccessDenied);
+    EXPECT_EQ(DosMakeDirectory("NOPE\\SUB"), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+
+    ASSERT_EQ(DosChangeDirectory("NEWDIR"), 0);
+    EXPECT_EQ(DosRemoveDirectory("C:\\NEWDIR"), -1) << "the current directory stays";
+    ASSERT_EQ(DosChangeDirectory(".."), 0);
+
+    std::FILE* file = DosOpenFile("NEWDIR\\F.TXT", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(DosRemoveDirectory("NEWDIR"), -1) << "not empty";
+    EXPECT_EQ(DosLastError(), kDosAccessDenied);
+    ASSERT_EQ(DosDelete("NEWDIR\\F.TXT"), 0);
+    EXPECT_EQ(DosRemoveDirectory("newdir"), 0);
+    EXPECT_FALSE(fs::exists(root_ / "c/NewDir"));
+    EXPECT_EQ(DosRemoveDirectory("newdir"), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+}
+
+TEST_F(DosTest, OpenFindsExistingFilesAndCreatesNewOnesAsNamed)
+{
+    fs::create_directories(root_ / "c/pics");
+    MakeFile("c/Holiday Photo.JPG", "old");
+
+    std::FILE* file = DosOpenFile("C:\\PICS\\New.Gif", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("GIF89a", file);
+    std::fclose(file);
+    EXPECT_TRUE(fs::exists(root_ / "c/pics/New.Gif"));
+    EXPECT_EQ(ReadDosFile("pics\\NEW.GIF"), "GIF89a");
+
+    // Writing through an alias replaces that file rather than making a second one.
+    file = DosOpenFile("holida~1.jpg", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    std::fclose(file);
+    EXPECT_EQ(DosNamesOfFolder(Host("c")).size(), 2u);
+    EXPECT_EQ(ReadDosFile("HOLIDA~1.JPG"), "new");
+
+    file = DosOpenFile("PICS\\NEW.GIF", "r+b");
+    ASSERT_NE(file, nullptr);
+    std::fputs("GIF87", file);
+    std::fclose(file);
+    EXPECT_EQ(ReadDosFile("PICS\\NEW.GIF"), "GIF87a");
+
+    struct Failure {
+        const char* name;
+        const char* mode;
+        int error;
+    };
+    const Failure failures[] = {
+        {"MISSING.GIF", "rb", kDosFileNotFound},
+        {"NOPE\\X.GIF", "wb", kDosPathNotFound},
+        {"PICS", "rb", kDosAccessDenied},
+        {"PICS\\", "wb", kDosAccessDenied},
+        {"PICS\\*.GIF", "wb", kDosPathNotFound},
+        {"Q:\\X.GIF", "wb", kDosPathNotFound},
+    };
+    for (const Failure& failure : failures) {
+        EXPECT_EQ(DosOpenFile(failure.name, failure.mode), nullptr) << failure.name;
+        EXPECT_EQ(DosLastError(), failure.error) << failure.name;
+    }
+}
+
+TEST_F(DosTest, AMissingDriveFolderIsADriveNotReady)
+{
+    fs::create_directories(root_ / "gone");
+    MutableConfig().drives.push_back(DriveMapping{'E', Host("gone")});
+    DosReset("");
+    fs::remove(root_ / "gone");
+
+    DosSetDrive(4);
+    EXPECT_EQ(DosGetDrive(), 4) << "the drive is still there, only not ready";
+    DosSetDrive(2);
+    DosFindData found;
+    EXPECT_EQ(DosFindFirst("E:\\*.*", 0, &found), -1);
+    EXPECT_EQ(DosLastError(), kDosDriveNotReady);
+    EXPECT_EQ(criticalErrors, 1);
+    EXPECT_EQ(DosOpenFile("E:\\X.GIF", "rb"), nullptr);
+    EXPECT_EQ(criticalErrors, 2);
+    DosDiskFree info{};
+    EXPECT_EQ(DosGetDiskFree(5, &info), -1);
+    EXPECT_EQ(criticalErrors, 3);
+    EXPECT_EQ(DosChangeDirectory("E:\\"), -1);
+    EXPECT_EQ(criticalErrors, 4);
+
+    // A drive that does not exist at all is no critical error.
+    EXPECT_EQ(DosFindFirst("F:\\*.*", 0, &found), -1);
+    EXPECT_EQ(DosLastError(), kDosPathNotFound);
+    EXPECT_EQ(DosGetDiskFree(6, &info), -1);
+    EXPECT_EQ(DosLastError(), kDosInvalidDrive);
+    EXPECT_EQ(criticalErrors, 4);
+}
+
+TEST_F(DosTest, DiskFreeDescribesTheDriveFolder)
+{
+    DosDiskFree info{};
+    ASSERT_EQ(DosGetDiskFree(0, &info), 0);
+    EXPECT_EQ(info.bytesPerSector, 512);
+    uint64_t cluster = uint64_t(info.sectorsPerCluster) * info.bytesPerSector;
+    uint64_t product = info.availableClusters * cluster;
+    uint64_t expected = std::min<uint64_t>(fs::space(root_ / "c").available, 0x7FFFFFFF);
+    // Other processes write to the same disk meanwhile: allow them some megabytes.
+    constexpr uint64_t kSlack = 64ull * 1024 * 1024;
+    EXPECT_LE(product, expected + kSlack);
+    EXPECT_GE(product + cluster + kSlack, expected);
+    EXPECT_LE(product, 0x7FFFFFFFu);
+    EXPECT_LE(info.availableClusters, info.totalClusters);
+}
+
+TEST_F(DosTest, FolderChangesShowEvenInLongUnchangedFolders)
+{
+    // Name tables of old folders are kept between calls; a change must still show.
+    MakeFile("c/pics/a.txt");
+    fs::last_write_time(root_ / "c/pics", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(FindAll("PICS\\*.*", 0), std::vector<std::string>{"A.TXT"});
+    MakeFile("c/pics/Long Name.txt");
+    EXPECT_EQ(Sorted(FindAll("PICS\\*.*", 0)), (std::vector<std::string>{"A.TXT", "LONGNA~1.TXT"}));
+    fs::remove(root_ / "c/pics/a.txt");
+    EXPECT_EQ(FindAll("PICS\\*.*", 0), std::vector<std::string>{"LONGNA~1.TXT"});
+    EXPECT_EQ(DosOpenFile("PICS\\A.TXT", "rb"), nullptr);
+}
+
+}  // namespace
