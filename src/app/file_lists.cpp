@@ -14,7 +14,11 @@ namespace {
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-void ListPath(char* path, size_t size) { std::snprintf(path, size, "%.*s%s", static_cast<int>(sizeof TempDir - 1), TempDir, kWildcardListName); }
+// TempDir always ends in a backslash; it is read no further than its field.
+void ListPath(char* path, size_t size)
+{
+    std::snprintf(path, size, "%.*s%s", static_cast<int>(sizeof TempDir - 1), TempDir, kWildcardListName);
+}
 
 // Creates the temporary list; reports a TempDir that cannot take it.
 std::FILE* CreateList()

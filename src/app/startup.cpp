@@ -1,54 +1,169 @@
 #include "app/startup.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
-#include "app/version.h"
+#include "app/config_file.h"
+#include "app/file_lists.h"
+#include "app/process_state.h"
+#include "app/qualifiers.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "browser/file_list_screen.h"
+#include "browser/file_table.h"
+#include "platform/bgi.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/video.h"
+#include "present/view_marked.h"
+#include "readers/logo.h"
+#include "ui/input.h"
+#include "ui/text_ui.h"
 
 namespace {
 
-// Until the file list exists, the program shows the current folder as DOS sees it and
-// waits for Esc.
-void ShowFolder()
+constexpr uint16_t kVesaModes[kLockSlots] = {0x100, 0x101, 0x103, 0x105, 0x107};
+
+void UpperCase(char* text)
 {
-    ConsoleSetAttribute(0x1B);
-    ConsoleGotoXY(1, 1);
-    ConsolePrintf(" KALEIDON %s- %s%*s", kVersionText, kVersionDate, 80 - 15 - static_cast<int>(std::strlen(kVersionText)) - 8, "");
-    char directory[80] = {};
-    DosGetCurrentDirectory(0, directory, sizeof directory);
-    ConsoleSetAttribute(0x02);
-    ConsoleGotoXY(1, 3);
-    ConsolePrintf("%c:\\%s", 'A' + DosGetDrive(), directory);
-    DosFindData found;
-    int column = 0, row = 5;
-    for (int result = DosFindFirst("*.*", kAttrDirectory, &found); result == 0 && row <= 22;
-         result = DosFindNext(&found)) {
-        ConsoleGotoXY(1 + column * 20, row);
-        ConsoleSetAttribute(found.attributes & kAttrDirectory ? 0x03 : 0x02);
-        ConsolePuts(found.name);
-        if (++column == 4) {
-            column = 0;
-            ++row;
-        }
+    for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+}
+
+// Copies `text` into `out` (of `size` bytes) only when it fits whole.
+bool CopyWhole(char* out, size_t size, const char* text)
+{
+    size_t length = std::strlen(text);
+    if (length + 1 > size) return false;
+    std::memcpy(out, text, length + 1);
+    return true;
+}
+
+// Drive and directory of the program path, up to and including the last backslash.
+void SetProgramDir(const char* programPath)
+{
+    const char* lastSlash = std::strrchr(programPath, '\\');
+    size_t length = lastSlash ? static_cast<size_t>(lastSlash - programPath + 1) : 0;
+    if (length >= sizeof ProgramDir) length = 0;
+    std::memcpy(ProgramDir, programPath, length);
+    ProgramDir[length] = '\0';
+    UpperCase(ProgramDir);
+}
+
+// The folder for temporary files: the program's own when it can be written, else TEMP,
+// else C:\. A TEMP too long for the field falls back to C:\ rather than being cut.
+void ChooseTempDir()
+{
+    char probe[sizeof ProgramDir + 16];
+    std::snprintf(probe, sizeof probe, "%sKLCDTST.TMP", ProgramDir);
+    if (std::FILE* file = DosOpenFile(probe, "w")) {
+        std::fclose(file);
+        DosDelete(probe);
+        if (CopyWhole(TempDir, sizeof TempDir, ProgramDir)) return;
     }
-    ConsoleSetAttribute(0x30);
-    ConsoleGotoXY(1, 24);
-    ConsolePrintf("%-80s", " Esc: leave");
+    const char* temp = DosGetEnvironment("TEMP");
+    char chosen[sizeof TempDir + 1] = "C:\\";
+    if (temp && *temp) {
+        size_t length = std::strlen(temp);
+        bool needsSlash = temp[length - 1] != '\\';
+        if (length + needsSlash + 1 <= sizeof TempDir) std::snprintf(chosen, sizeof chosen, "%s%s", temp, needsSlash ? "\\" : "");
+    }
+    CopyWhole(TempDir, sizeof TempDir, chosen);
+    UpperCase(TempDir);
+}
+
+void ProbeVesa()
+{
+    uint16_t ax = VesaGetInfo(VesaInfo);
+    if ((ax & 0xFF) != 0x4F) {
+        NoVesa = 1;
+        if (RunMode == 0) ShowErrorBox(24, 10, "NO VESA modes on this card");
+    } else if ((ax >> 8) != 0) {
+        NoVesa = 1;
+        if (RunMode == 0) ShowErrorBox(24, 10, "VESA SVGA info not returned");
+    }
+    if (NoVesa)
+        for (int slot = 0; slot < kLockSlots; ++slot) Settings.LockedModes[slot] = kVesaModes[slot];
+    bool any = false;
+    for (uint16_t mode : kVesaModes) any = any || ModeAvailable(mode);
+    if (!any) NoVesa = 1;
+}
+
+// The logo lies beside the program with its base name: the program's file name with its
+// extension replaced, so that a dot in a directory name does not cut the path.
+void ShowLogo(const char* programPath)
+{
+    char name[sizeof ProgramDir + 16];
+    std::snprintf(name, sizeof name, "%s", programPath);
+    char* base = std::strrchr(name, '\\');
+    char* dot = std::strrchr(base ? base : name, '.');
+    if (dot) *dot = '\0';
+    if (std::strlen(name) + 5 > sizeof name) return;
+    std::strcat(name, NoVesa ? ".LGX" : ".LGO");
+    if (DosGetAttributes(name) < 0 || RunMode != 0) return;
+    MarkedCount = LOGO_IMAGE;
+    LogoFailed = 0;
+    bool shown = ShowLogoPicture(name);
+    if (shown && !LogoFailed) CycleColours(0);
+    if (shown) ReturnToTextMode();
+    MarkedCount = 0;
+}
+
+// The file list is still to come: the interactive run shows the directory and waits
+// for Escape.
+void RunInteractive()
+{
+    RedrawFileList();
+    while (GetKey() != Key::Escape) {
+    }
 }
 
 }  // namespace
 
-int KaleidonMain(int, char**)
+int KaleidonMain(int argc, char** argv)
 {
+    const char* programPath = ProgramPathArgument();
+    NoVesa = 0;
+    DosSetCriticalErrorHandler(CriticalErrorHandler);
+    SaveTextPalette();
+    BgiRegisterFont(kSmallFont);
+    BgiRegisterFont(kTriplexFont);
+    if (BgiRegisterDriver(kBgiCga) < 0) return 0;
+    Bgi256Driver = BgiInstallUserDriver("BGI256");
+
     ConsoleTextMode(kC80);
+    ConsoleWindow(1, 1, 80, 25);
     ConsoleSetAttribute(0);
     ConsoleClearScreen();
-    ShowFolder();
-    while (ConsoleReadKey() != 27) {
-    }
-    ConsoleSetAttribute(0x02);
+    MouseReset();
+    MotionThreshold = 0;
+
+    SetDefaultSettings();
+    Settings.IndexDrive = static_cast<char>('A' + DosGetDrive());
+    Settings.IndexDriveOverride = 0;
+    SetProgramDir(programPath);
+    ChooseTempDir();
     ConsoleClearScreen();
+    std::strcpy(Settings.FileMasks[0], "");
+    for (int slot = 1; slot < kMaskSlots; ++slot) std::strcpy(Settings.FileMasks[slot], " ");
+    for (uint16_t& locked : Settings.LockedModes) locked = 0;
+
+    ReadConfigFile();
+    ParseCommandLine(argc, argv);
+    ValidateSettings();
+    ProbeVesa();
+    ShowLogo(programPath);
+
+    ConsoleWindow(1, 3, 80, 22);
+    ScanDirectory(1);
+    if (RunMode == 0) {
+        RunInteractive();
+    } else {
+        OpenFileList(Settings.FileListName);
+        if (MarkedCount == 0) ShowErrorBox(24, 10, "ERROR -File(s) Not found in file list");
+        else ViewMarkedFiles();
+    }
+    ExitScreen();
     return 0;
 }

@@ -4,7 +4,8 @@
 // Justification places the text's box (text width by text height; turned, the other way
 // round) against the given point: left/top put the box's first column/row on it,
 // right/bottom its last, centre its middle. The box of a stroked font reaches from the
-// top of the capitals to the lowest descender.
+// top of the capitals to the lowest descender. Text is drawn in the current colour and
+// always copied: the write mode is for lines and rectangles.
 #include <cmath>
 #include <cstring>
 

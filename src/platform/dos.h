@@ -80,8 +80,8 @@ const char* DosGetEnvironment(const char* name);
 
 // The run-time's hard-error hook. The handler is called when a drive's folder cannot be
 // reached (drive not ready) or is write-protected; the DOS call then fails.
-using CriticalErrorHandler = void (*)();
-void DosSetCriticalErrorHandler(CriticalErrorHandler handler);
+using DosCriticalErrorHook = void (*)();
+void DosSetCriticalErrorHandler(DosCriticalErrorHook handler);
 
 // For the platform and tests ----------------------------------------------------------
 

@@ -30,7 +30,7 @@ std::array<Drive, kDriveCount> drives;
 int currentDrive = 2;
 int lastError = kDosOk;
 bool started = false;
-CriticalErrorHandler criticalErrorHandler = nullptr;
+DosCriticalErrorHook criticalErrorHandler = nullptr;
 // Every TEMP value handed out stays valid for the life of the program, as the
 // environment block of DOS does.
 std::set<std::string> environmentValues;
@@ -325,7 +325,7 @@ using namespace dosfs;
 
 int DosLastError() { return lastError; }
 
-void DosSetCriticalErrorHandler(CriticalErrorHandler handler) { criticalErrorHandler = handler; }
+void DosSetCriticalErrorHandler(DosCriticalErrorHook handler) { criticalErrorHandler = handler; }
 
 void DosReset(const std::string& programHostPath)
 {

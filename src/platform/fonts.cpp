@@ -386,7 +386,7 @@ BitmapFont StandInBitmapFont(int height)
 
 // The Uni2 faces lack a few of the PC's picture characters (the card suits and smileys in
 // 8 x 16, a few mathematical signs in 8 x 8); the same package's FullGreek face of the
-// same design has most of them and fills those gaps. False (reported) when the main face
+// same style has most of them and fills those gaps. False (reported) when the main face
 // cannot be used.
 bool LoadComposedFont(const char* path, const char* supplement, int height, Cp437Glyphs& glyphs)
 {

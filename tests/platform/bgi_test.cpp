@@ -547,7 +547,7 @@ TEST_F(BgiTest, ImagesClipAtTheScreenEdges)
     EXPECT_EQ(saved, (std::vector<uint8_t>{3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 12, 0, 0, 15, 16}));
 }
 
-TEST_F(BgiTest, TwoColourModePacksEightPixelsABYte)
+TEST_F(BgiTest, TwoColourModePacksEightPixelsAByte)
 {
     Start(kBgiMcga, kBgiMcgaHigh);
     const std::vector<uint8_t>& memory = CurrentVideoState().memory;
@@ -581,6 +581,10 @@ TEST_F(BgiTest, TwoColourModePacksEightPixelsABYte)
     BgiPutImage(4, 4, image.data(), kNotPut);
     EXPECT_EQ(memory[320], 0x01);
     EXPECT_EQ(memory[321], 0x80);
+    // Bytes from a 256-colour screen: any value but 0 sets the pixel.
+    const uint8_t even[6] = {1, 0, 0, 0, 2, 0};
+    BgiPutImage(0, 5, even, kCopyPut);
+    EXPECT_EQ(memory[400], 0x80);
 }
 
 // --- Text ---------------------------------------------------------------------------
