@@ -95,8 +95,11 @@ uint16_t MouseDriverState(uint16_t* x, uint16_t* y)
     Driver& d = D();
     *x = static_cast<uint16_t>(d.x);
     *y = static_cast<uint16_t>(d.y);
+    // A press seen for the first time is news; a button still held, or none, is not, so a
+    // loop waiting for a release lets the clock run.
+    bool news = d.unseen != 0;
     d.unseen = 0;
-    if (d.buttons == 0) FoundNothing();
+    if (!news) FoundNothing();
     return d.buttons;
 }
 

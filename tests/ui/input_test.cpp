@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct AbortCase {
     uint8_t click;                 // buttons pressed and released before the first call
     std::vector<int> answers;
 };
+
+void PrintTo(const AbortCase& c, std::ostream* out) { *out << c.name; }
 
 class AbortTest : public UiTest, public ::testing::WithParamInterface<AbortCase> {};
 

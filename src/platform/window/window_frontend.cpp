@@ -196,7 +196,8 @@ bool WindowFrontEnd::Open(std::string& error)
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Only a desktop display will do: when it cannot be reached, SDL must not fall back to
     // a display nobody sees (offscreen, the console's DRM device) and leave the program
-    // waiting there for keys. SDL_VIDEODRIVER in the environment still takes precedence.
+    // waiting there for keys. SDL_VIDEODRIVER in the environment may still pick between
+    // the two; anything else is refused below.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL could not start its video: ") + SDL_GetError();
