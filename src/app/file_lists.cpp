@@ -1,7 +1,9 @@
 #include "app/file_lists.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/process_state.h"
 #include "app/settings.h"
@@ -38,6 +40,20 @@ void WriteMatches(std::FILE* file, const char* pattern)
     for (int result = DosFindFirst(pattern, 0, &found); result == 0; result = DosFindNext(&found))
         std::fprintf(file, "%s\n", found.name);
 }
+
+}  // namespace
+
+void ShortFileName(const char* name, char* out, size_t size)
+{
+    std::snprintf(out, size, "%s", name);
+    // A name with a drive or folder never matches the table, so it is left as given.
+    if (std::strpbrk(name, "\\/:*?") || DosGetAttributes(name) < 0) return;
+    std::string dosPath = DosPathOfHost(DosHostPathOf(name));
+    size_t slash = dosPath.rfind('\\');
+    if (!dosPath.empty() && slash != std::string::npos) std::snprintf(out, size, "%s", dosPath.c_str() + slash + 1);
+}
+
+namespace {
 
 // The name without drive or directory (either kind of separator).
 const char* BaseName(const char* name)
@@ -97,7 +113,11 @@ void WriteNameList(int count, const char* const* names)
         if (std::strpbrk(names[i], "*?"))
             WriteMatches(file, names[i]);
         else
-            std::fprintf(file, "%s\n", BaseName(names[i]));
+        {
+            char shortName[128];
+            ShortFileName(BaseName(names[i]), shortName, sizeof shortName);
+            std::fprintf(file, "%s\n", shortName);
+        }
     }
     std::fclose(file);
 }

@@ -2,6 +2,7 @@
 // temporary list written for a wildcard, and the marking of the named files in the FileTable.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // The temporary list's name inside TempDir.
@@ -19,6 +20,10 @@ void WriteNameList(int count, const char* const* names);
 // Marks the FileTable entries named by `name`: every word of the list file when RunMode
 // is 2, the one file name when RunMode is 1. MarkedCount counts the marks given.
 void OpenFileList(const char* name);
+
+// The name the file table lists for a file named on the host's command line: a host long
+// name ("Holiday Photo.jpeg") becomes its 8.3 name (HOLIDA~1.JPE); anything else is kept.
+void ShortFileName(const char* name, char* out, size_t size);
 
 // The next white-space separated word of a text file, cut to size - 1 characters;
 // false at the end of the file.

@@ -187,8 +187,9 @@ bool HasWildcard(const char* name) { return std::strpbrk(name, "*?") != nullptr;
 // One file named on the command line.
 void TakeFileName(const char* name)
 {
-    CopyField(Settings.FileListName, sizeof Settings.FileListName, name);
     Settings.FileMasks[0][0] = '\0';
+    if (!HasWildcard(name)) ShortFileName(name, Settings.FileListName, sizeof Settings.FileListName);
+    else CopyField(Settings.FileListName, sizeof Settings.FileListName, name);
     if (HasWildcard(name)) {
         WriteWildcardList(name);
         RunMode = 2;

@@ -125,3 +125,29 @@ TEST_F(FileListTest, UnwritableTempDirIsReportedTwice)
 }
 
 }  // namespace
+
+namespace {
+
+// The host's shell gives long names; the table lists their 8.3 names.
+class HostNameTest : public AppTest {};
+
+TEST_F(HostNameTest, LongHostNamesOnTheCommandLineMarkTheirShortNames)
+{
+    std::ofstream(Host("Holiday Photo.jpeg")) << "x";
+    std::ofstream(Host("cat.gif")) << "x";
+    FillTable({"CAT.GIF", "HOLIDA~1.JPE"});
+    Parse({"Holiday Photo.jpeg"});
+    ASSERT_EQ(RunMode, 1);
+    OpenFileList(Settings.FileListName);
+    EXPECT_EQ(MarkedCount, 1);
+    EXPECT_EQ(FileTable.marks[2], 1);
+
+    Parse({"cat.gif", "Holiday Photo.jpeg"});
+    ASSERT_EQ(RunMode, 2);
+    OpenFileList(Settings.FileListName);
+    EXPECT_EQ(MarkedCount, 2);
+    EXPECT_EQ(FileTable.marks[1], 1);
+    EXPECT_EQ(FileTable.marks[2], 2);
+}
+
+}  // namespace
