@@ -35,6 +35,17 @@ bool OneOf(int value, std::initializer_list<int> allowed)
 
 }  // namespace
 
+void ApplyPrinterModelRules()
+{
+    SettingsRecord& s = Settings;
+    const int model = s.PrinterModel;
+    if (OneOf(model, {0, 3, 4, 5, 6}) && !OneOf(s.Resolution, {75, 150, 240, 300})) s.Resolution = 300;
+    if (model == 7 && !OneOf(s.Resolution, {75, 150, 300, 600})) s.Resolution = 300;
+    if ((model == 1 || model == 2) && !OneOf(s.Resolution, {90, 180})) s.Resolution = 180;
+
+    if (BlackAndWhiteModel(model) && (s.PrintStyle < 1 || s.PrintStyle > 6)) s.PrintStyle = 1;
+}
+
 void ValidateSettings()
 {
     SettingsRecord& s = Settings;
@@ -54,11 +65,7 @@ void ValidateSettings()
 
     // The PaintJets print at 90 or 180 dpi; every other model at the laser resolutions.
     if (s.Resolution == 0) s.Resolution = (model == 1 || model == 2) ? 180 : 300;
-    if (OneOf(model, {0, 3, 4, 5, 6}) && !OneOf(s.Resolution, {75, 150, 240, 300})) s.Resolution = 300;
-    if (model == 7 && !OneOf(s.Resolution, {75, 150, 300, 600})) s.Resolution = 300;
-    if ((model == 1 || model == 2) && !OneOf(s.Resolution, {90, 180})) s.Resolution = 180;
-
-    if (BlackAndWhiteModel(model) && (s.PrintStyle < 1 || s.PrintStyle > 6)) s.PrintStyle = 1;
+    ApplyPrinterModelRules();
 
     if (s.Gamma == 99.0f || s.Gamma < 0.0f || s.Gamma > 2.0f) {
         if (model == 3 || model == 4 || model == 6)

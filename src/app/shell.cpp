@@ -7,9 +7,7 @@
 #include "app/process_state.h"
 #include "app/settings.h"
 #include "app/version.h"
-#include "display/banks.h"
-#include "display/palette.h"
-#include "display/ui_colours.h"
+#include "display/display_state.h"
 #include "platform/bgi.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -137,7 +135,7 @@ void CycleColours(int seconds)
 {
     long duration = seconds == 0 ? 32767 : seconds;
     Banner banner;
-    bool withBanner = MarkedCount == LOGO_IMAGE && Banks.mode != 0x13;
+    bool withBanner = MarkedCount == LOGO_IMAGE && DisplayState.mode != kMode13;
     if (withBanner && !banner.Capture()) {
         AllocationFailureLine();
         Delay(250);

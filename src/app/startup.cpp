@@ -10,7 +10,7 @@
 #include "app/qualifiers.h"
 #include "app/settings.h"
 #include "app/shell.h"
-#include "browser/file_list_screen.h"
+#include "browser/file_list.h"
 #include "browser/file_table.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
@@ -110,13 +110,12 @@ void ShowLogo(const char* programPath)
     MarkedCount = 0;
 }
 
-// The file list is still to come: the interactive run shows the directory and waits
-// for Escape.
+// The interactive run: the file list until the user leaves it.
 void RunInteractive()
 {
-    RedrawFileList();
-    while (GetKey() != Key::Escape) {
-    }
+    FileListScreen();
+    DrawListFromStart();
+    FileListLoop();
 }
 
 }  // namespace

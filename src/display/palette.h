@@ -1,4 +1,6 @@
-// Palettes of 256 entries of 6-bit red, green, blue, and their loading into the DAC.
+// The colour table as the program holds it: 256 entries of red, green, blue with the six
+// bits the DAC takes (0..63). The palettes themselves, their builders and their loading
+// into the DAC are in display_state.h.
 #pragma once
 
 #include <cstdint>
@@ -6,10 +8,3 @@
 struct ScreenPalette {
     uint8_t rgb[256][3] = {};
 };
-
-extern ScreenPalette ImagePalette;     // the image's palette as its reader left it
-extern ScreenPalette WorkingPalette;   // the palette on screen
-
-// Loads all 256 entries: through the ports within one vertical retrace, or through the
-// BIOS in mode 107h.
-void LoadPalette(const ScreenPalette& palette);

@@ -1,9 +1,5 @@
-// The palette indices used to write text and draw frames over the image on screen.
+// The UI colour indices now live with the display state; this header stays for callers
+// that still include it.
 #pragma once
 
-#include <cstdint>
-
-struct UiColourSet {
-    uint8_t black = 0, white = 255, red = 1, green = 2, blue = 3;
-};
-extern UiColourSet UiColours;
+#include "display/display_state.h"

@@ -1,6 +1,214 @@
 #include "present/view_marked.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "app/process_state.h"
+#include "app/settings.h"
+#include "app/shell.h"
+#include "browser/file_table.h"
+#include "browser/text_viewer.h"
+#include "display/colour_viewer.h"
+#include "display/display_state.h"
+#include "display/viewer_parts.h"
+#include "display/xmem_store.h"
+#include "platform/bgi.h"
+#include "platform/dos.h"
+#include "present/file_dispatch.h"
+#include "readers/gif.h"
+#include "readers/reader_frame.h"
+#include "ui/input.h"
 #include "ui/text_ui.h"
 
-// Viewing arrives with the image readers; until then the walk says so plainly.
-void ViewMarkedFiles() { ShowErrorBox(24, 10, "Viewing is not available yet"); }
+namespace {
+
+// The palette file the colour reduction of JPEG pictures leaves in TempDir.
+constexpr const char* kJpegPaletteFile = "KLJPGCOL.TMP";
+
+// Where the walk started, to go back to at its end.
+struct StartingPlace {
+    int drive = 0;
+    char directory[81] = {};
+};
+
+StartingPlace CurrentPlace()
+{
+    StartingPlace place;
+    place.drive = DosGetDrive();
+    if (DosGetCurrentDirectory(0, place.directory, sizeof place.directory) != 0) place.directory[0] = '\0';
+    return place;
+}
+
+bool SamePlace(const StartingPlace& a, const StartingPlace& b)
+{
+    return a.drive == b.drive && std::strcmp(a.directory, b.directory) == 0;
+}
+
+// A file that cannot take part leaves the presentation: it is unmarked and no longer counted.
+void LeavePresentation(int entry, int16_t& imageNumber)
+{
+    FileTable.marks[entry] = 0;
+    --imageNumber;
+    if (MarkedCount > 0) --MarkedCount;
+}
+
+// The aborting note on a graphics screen, while the walk winds up.
+void ShowAborting()
+{
+    BothWindowsToBankZero();
+    BgiSetWriteMode(kCopyPut);
+    BgiSetLineStyle(kSolidLine, 0, kNormWidth);
+    ViewerBox(200, 10, UiColours.red);
+    BgiSetColour(UiColours.red);
+    GraphicsPrint(2, 2, "Aborting...");
+    BusyIndicatorStart();
+    BusyIndicatorStep();
+    BgiSetColour(UiColours.green);
+}
+
+void EndOfWalk(const StartingPlace& start, ImageKind lastKind)
+{
+    StartingPlace now = CurrentPlace();
+    if (!SamePlace(now, start)) {
+        DosSetDrive(start.drive);
+        char path[84];
+        std::snprintf(path, sizeof path, "\\%s", start.directory);
+        DosChangeDirectory(path);
+        ScanDirectory(1);
+    }
+    ReturnToTextMode();
+    XmemFree(IndexPageHandle);
+    if (lastKind == ImageKind::Jpeg) {
+        char name[sizeof TempDir + 16];
+        std::snprintf(name, sizeof name, "%s%s", TempDir, kJpegPaletteFile);
+        DosDelete(name);
+    }
+    if (ArrayMode) ScanDirectory(1);
+}
+
+enum class Outcome { Shown, LeftPresentation, StopWalk };
+
+// A text file: shown alone, dropped from a show, left empty in an array cell.
+Outcome ViewText(int entry, int16_t& imageNumber, const ViewRequest& request)
+{
+    RecordSummary(imageNumber, 9999, 9999, 999);
+    if (ArrayMode) return Outcome::Shown;
+    if (MarkedCount <= 1) {
+        ImageHeader.kind = ImageKind::TextFile;
+        OpenTextFile(request.fileName);
+        return Outcome::Shown;
+    }
+    LeavePresentation(entry, imageNumber);
+    if (GraphicsActive) ErrorBeep();
+    else ShowErrorBox(24, 10, "Can only view single text files");
+    return Outcome::LeftPresentation;
+}
+
+Outcome NotSupported(int entry, int16_t& imageNumber)
+{
+    if (AbortRequested()) ImageStatus = kStatusCancelled;
+    if (ArrayMode) {
+        ErrorBeep();
+        return Outcome::Shown;
+    }
+    LeavePresentation(entry, imageNumber);
+    if (MarkedCount > 0) {
+        ErrorBeep();
+        return Outcome::LeftPresentation;
+    }
+    ShowErrorBox(24, 10, "File type NOT supported.");
+    return Outcome::StopWalk;
+}
+
+// Reads and shows one file through the reader its name calls for.
+Outcome ViewOne(int entry, int16_t& imageNumber)
+{
+    ViewRequest request;
+    request.imageCount = MarkedCount;
+    request.arrayMode = ArrayMode != 0;
+    request.commandLineViewing = RunMode != 0;
+    request.graphicsModeActive = GraphicsActive != 0;
+    request.imageNumber = imageNumber;
+    std::snprintf(request.fileName, sizeof request.fileName, "%s", FileTable.names[entry]);
+
+    FileDispatch dispatch = DispatchFile(request.fileName);
+    switch (dispatch.reader) {
+    case ReaderChoice::Text: {
+        Outcome outcome = ViewText(entry, imageNumber, request);
+        if (ImageHeader.kind == ImageKind::TextFile) ImageHeader.lastKind = ImageKind::TextFile;
+        return outcome;
+    }
+    case ReaderChoice::Gif:
+        ImageHeader.kind = dispatch.kind;
+        ReadGif(request);
+        ImageHeader.lastKind = ImageHeader.kind;
+        return Outcome::Shown;
+    case ReaderChoice::Hpgl:
+        // Plots are drawn at a paper size of their own and have no place in an array.
+        if (ArrayMode) return Outcome::Shown;
+        return NotSupported(entry, imageNumber);
+    default:
+        // Formats whose readers this build does not have are refused like unknown ones.
+        return NotSupported(entry, imageNumber);
+    }
+}
+
+}  // namespace
+
+void ViewMarkedFiles()
+{
+    ImageStatus = kStatusGoingOn;
+    ImageHeader.kind = ImageKind::None;
+    ImageHeader.lastKind = ImageKind::None;
+    int16_t imageNumber = 0;
+    MosaicSize = 2;
+
+    StartingPlace start = CurrentPlace();
+    if (ArrayMode) {
+        // Array pages are not part of this build: the walk ends before any file is read.
+        ErrorBeep();
+        EndOfWalk(start, ImageKind::None);
+        return;
+    }
+    AbortRequested();
+    XmemProbe(2, 0, 0);
+
+    bool markedSeen = false;
+    for (int entry = 1;; ++entry) {
+        if (entry > EntryCount) {
+            // A slide show starts again from the first file and runs until it is stopped;
+            // every other presentation ends here. A pass that found nothing marked ends
+            // the show too, or it would go round for ever without showing anything.
+            bool slideShow = MarkedCount != 1 && !ArrayMode && !Settings.AutoPlot;
+            if (!slideShow || !markedSeen || MarkedCount <= 0) {
+                ImageStatus = kStatusCancelled;
+                break;
+            }
+            entry = 0;
+            imageNumber = 0;
+            markedSeen = false;
+            continue;
+        }
+        if (AbortRequested() || ImageStatus == kStatusCancelled) {
+            ImageStatus = kStatusCancelled;
+            Settings.AutoPlot = 0;
+            break;
+        }
+        if (!FileTable.marks[entry]) continue;
+        markedSeen = true;
+        ++imageNumber;
+
+        Outcome outcome = ViewOne(entry, imageNumber);
+        if (outcome == Outcome::StopWalk) break;
+
+        if (ImageStatus == kStatusCancelled && GraphicsActive) {
+            ShowAborting();
+            Settings.AutoPlot = 0;
+        }
+        if (ImageStatus == kStatusCancelled) break;
+        // A file that dropped out has shown nothing to pause on.
+        if (outcome == Outcome::LeftPresentation) continue;
+        if (MarkedCount > 1 && !ArrayMode && !Settings.AutoPlot) SlideWait(Settings.SlideDelay);
+    }
+    EndOfWalk(start, ImageHeader.lastKind);
+}

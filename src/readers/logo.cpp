@@ -1,4 +1,22 @@
 #include "readers/logo.h"
 
-// The GIF reader is not part of the program yet: no logo can be shown.
-bool ShowLogoPicture(const char*) { return false; }
+#include <cstdio>
+
+#include "app/process_state.h"
+#include "readers/gif.h"
+#include "readers/reader_frame.h"
+
+// The logo is read as a GIF picture of a presentation of its own (MarkedCount is
+// LOGO_IMAGE): the colour viewer returns at once, and failures set LogoFailed.
+bool ShowLogoPicture(const char* name)
+{
+    ViewRequest request;
+    request.imageCount = MarkedCount;
+    request.commandLineViewing = RunMode != 0;
+    request.graphicsModeActive = GraphicsActive != 0;
+    request.imageNumber = 0;   // not a picture of any presentation: no summary, no progress box
+    std::snprintf(request.fileName, sizeof request.fileName, "%s", name);
+    ImageHeader.kind = ImageKind::Gif;
+    ReadGif(request);
+    return GraphicsActive != 0;
+}

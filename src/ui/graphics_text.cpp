@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/ui_colours.h"
+#include "display/display_state.h"
 #include "platform/bgi.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"

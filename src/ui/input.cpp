@@ -119,9 +119,13 @@ int AbortRequested()
         MouseDriverPresses(1, &count, &x, &y);
         if (count != 0) abort = 1;
     }
-    // One byte only: an extended key leaves its second byte for the next call, which
-    // drops it just the same.
-    if (KeyWaiting() && ConsoleReadKey() == Key::Escape) abort = 1;
+    // A key is read and dropped unless it is Escape. An extended key is dropped whole:
+    // left behind, its scan code would reach the next key read as a letter (Down as "P").
+    if (KeyWaiting()) {
+        int key = ConsoleReadKey();
+        if (key == Key::Escape) abort = 1;
+        else if (key == 0) ConsoleReadKey();
+    }
     return abort;
 }
 

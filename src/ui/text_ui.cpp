@@ -6,8 +6,7 @@
 
 #include "app/process_state.h"
 #include "app/settings.h"
-#include "display/banks.h"
-#include "display/ui_colours.h"
+#include "display/display_state.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
 #include "ui/input.h"

@@ -332,6 +332,7 @@ TEST_F(DialogTest, RedrawShowsEachKindInItsColour)
         std::string name = FileTable.names[entry];
         EXPECT_EQ(ScreenRow(row).substr(column - 1, name.size()), name);
         uint8_t expected = name.rfind("  ", 0) == 0 ? 14 : name[0] == ' ' ? 3 : 2;
+        if (entry == 1) expected = 64;   // the cursor starts on the first entry
         EXPECT_EQ(AttributeAt(column, row), expected) << name;
     }
 }

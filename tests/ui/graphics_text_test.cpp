@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "display/ui_colours.h"
+#include "display/display_state.h"
 #include "platform/speaker.h"
 #include "ui/text_ui.h"
 #include "ui_test_support.h"

@@ -61,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         AbortCase{"Nothing", true, {}, 0, {0, 0}},
         AbortCase{"Escape", true, {KeyCode::escape}, 0, {1, 0}},
         AbortCase{"OtherKeysAreDropped", true, {KeyCodeForCharacter('x'), KeyCode::escape}, 0, {0, 1, 0}},
-        // F1 arrives as two bytes, 0 and its scan code; each call drops one.
+        // F1 arrives as two bytes, 0 and its scan code; both are dropped by one call, so the
+        // next key read does not take the scan code for a letter.
         AbortCase{"FunctionKeyIsTwoDroppedBytes", true, {KeyCode::f1}, 0, {0, 0, 0}},
-        AbortCase{"EscapeAfterFunctionKey", true, {KeyCode::f1, KeyCode::escape}, 0, {0, 0, 1}},
+        AbortCase{"EscapeAfterFunctionKey", true, {KeyCode::f1, KeyCode::escape}, 0, {0, 1, 0}},
         // A right click made and released before the test is still counted, once.
         AbortCase{"RightClickAlreadyReleased", true, {}, 2, {1, 0}},
         AbortCase{"LeftClickDoesNotAbort", true, {}, 1, {0}},

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "display/ui_colours.h"
+#include "display/display_state.h"
 #include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/video.h"

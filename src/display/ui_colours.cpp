@@ -1,3 +1,0 @@
-#include "display/ui_colours.h"
-
-UiColourSet UiColours;

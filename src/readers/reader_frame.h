@@ -1,0 +1,203 @@
+// The frame every image reader follows, and the records the readers leave for the viewers,
+// the renderer, the writers, the printers and the walk over the marked files.
+//
+// A reader opens its file, reads and checks the header, shows the header facts in the
+// FILE CHARACTERISTICS panel, records the ImageSummary entry, lets the display mode be
+// chosen, opens the line store, decodes line by line into it under the progress box and the
+// abort test, and hands the stored picture to a viewer.
+#pragma once
+
+#include <cstdint>
+
+#include "display/palette.h"
+#include "readers/byte_reader.h"
+
+// The kind of picture being read. The dispatcher sets it before a reader is called; some
+// readers change it (a one-plane PCX file is two-colour, for example).
+enum class ImageKind : int16_t {
+    None = 0,
+    PcxColour = 1,
+    GemImg = 2,
+    Gif = 3,
+    Hpgl = 4,
+    Bmp = 5,
+    TiffMono = 6,      // also the TIFF preview of an EPS file
+    TiffColour = 7,    // 4, 8 or 24 bits per pixel
+    Iff = 9,
+    PcxMono = 10,
+    MacPaint = 11,
+    Tga = 24,
+    Jpeg = 30,
+    TextFile = 50,
+};
+
+// The two-colour kinds store packed bits: leftmost pixel in the most significant bit,
+// 1 = white.
+constexpr ImageKind TwoColourKinds[] = {ImageKind::GemImg, ImageKind::Hpgl, ImageKind::TiffMono,
+                                        ImageKind::PcxMono, ImageKind::MacPaint};
+constexpr bool IsTwoColourKind(ImageKind kind)
+{
+    for (ImageKind k : TwoColourKinds)
+        if (k == kind) return true;
+    return false;
+}
+
+// What the walk over the marked files tells a reader about the presentation it works for.
+// The reader never changes it.
+struct ViewRequest {
+    int16_t imageCount = 1;           // 1 single view, more: slide show or array, 999 the logo
+    bool arrayMode = false;           // drawn reduced into the cells of an array
+    bool commandLineViewing = false;  // pictures named on the command line, no file list
+    bool graphicsModeActive = false;  // a graphics mode is already set
+    bool imageAlreadyStored = false;  // the picture is still in the store: header and palette only
+    bool useAlternateStore = false;   // into IndexPageHandle instead of ImageHandle
+    bool indexPageOpen = false;       // an index page is being shown: failures only beep
+    int16_t imageNumber = 1;          // position from 1 in the presentation, ImageSummary index
+    char fileName[80] = {};           // path of the file to read
+};
+
+// The facts a reader leaves behind; each read overwrites them.
+struct ImageHeaderRecord {
+    uint16_t width = 0;         // pixels per stored line
+    uint16_t height = 0;        // stored lines
+    uint16_t lineBytes = 0;     // bytes per stored line
+    uint16_t monoWidth = 0;     // the same three facts of a two-colour picture
+    uint16_t monoHeight = 0;
+    uint16_t monoLineBytes = 0;
+    ImageKind kind = ImageKind::None;
+    ImageKind lastKind = ImageKind::None;  // kept by the dispatcher after the reader returns
+    int16_t colourView = 1;     // 1 colour viewer, 0 two-colour viewer
+    ScreenPalette palette;      // 6-bit components
+};
+extern ImageHeaderRecord ImageHeader;
+
+// One entry per cell of the largest array (12 x 12), indexed by ViewRequest.imageNumber.
+// colourCode: 2^bits for palette pictures, 16000 for 24-bit, 3200 for 16-bit TGA, 999 text.
+struct ImageSummaryEntry {
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint16_t colourCode = 0;
+};
+constexpr int kSummaryEntries = 144;
+// Entry 0 is unused so that imageNumber indexes the table directly.
+extern ImageSummaryEntry ImageSummary[kSummaryEntries + 1];
+// Writes the entry for `imageNumber`; numbers outside 1..144 are ignored.
+void RecordSummary(int imageNumber, uint16_t width, uint16_t height, uint16_t colourCode);
+
+// The status word of the current read.
+constexpr int16_t kStatusGoingOn = 0;   // going on, or ended normally
+constexpr int16_t kStatusFailed = 2;    // the store refused a line, or the data are bad
+constexpr int16_t kStatusCancelled = 4; // abort key, ESC or a refusal in the mode menu
+extern int16_t ImageStatus;
+
+// No stored line is longer than this; every reader checks its own line length against it.
+constexpr int kMaxLineBytes = 1280;
+
+// Palette conversion: 8-bit file components to the 6-bit DAC range; 5-bit ones widened.
+constexpr uint8_t Dac6From8(uint8_t component) { return static_cast<uint8_t>(component >> 2); }
+constexpr uint8_t Dac6From5(uint8_t component) { return static_cast<uint8_t>((component & 31) << 1); }
+
+// ---- Shared parts of the frame ----
+
+// True when a failure is shown in a box rather than only beeped: a single view.
+bool SingleView(const ViewRequest& request);
+// Shows `message` with ShowErrorBox at (column, row) in a single view, else only beeps.
+void ReportFailure(const ViewRequest& request, int column, int row, const char* message);
+// "ERROR allocating buffer for image": a box only in a single view outside arrays and
+// index pages, else a beep.
+void ReportAllocationFailure(const ViewRequest& request);
+// "ERROR Max image width of 1280 bytes" (only a beep in array mode).
+void ReportWidthLimit(const ViewRequest& request);
+// "ERROR: Not able to open file %s" at the text cursor, no box.
+void ReportOpenFailure(const ViewRequest& request);
+
+// The panel heading at the text cursor: 11 lines, " FILE CHARACTERISTICS ", 11 lines, in
+// corners (46 characters).
+void FileCharacteristicsPanel();
+// The panel's frame from row 2 down to its bottom edge at `bottomRow`; the facts follow
+// with PanelFact from row 4 on.
+void DrawPanelFrame(int bottomRow);
+// One fact at column 3 of `row`, formatted, cut to the inside of the panel.
+void PanelFact(int row, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Whether this request shows the panel at all (single view, not from the command line).
+bool PanelWanted(const ViewRequest& request);
+
+// The progress box: 0 draw, 1 clear the bar, 2 one step, 3 clear and write a message.
+constexpr int kProgressDraw = 0, kProgressClear = 1, kProgressStep = 2, kProgressMessage = 3;
+void ProgressBox(int operation, const char* message = nullptr);
+// Prepares the box for a picture of `height` lines: one bar step per height / 24 + 1 lines;
+// it is drawn only for a single view or the first image, never from the command line.
+void ProgressSetup(const ViewRequest& request, int height);
+// Set while a later image of a GIF file is decoded: the busy indicator is not stepped.
+extern bool ProgressQuietBusy;
+
+// ---- The frame steps, in their order ----
+//
+// Readers that follow the frame plainly describe themselves with a ReaderFormat and call
+// ReadWithFrame; readers that depart from it (GIF: several images, its own store
+// geometry) call the steps one by one.
+
+// Step 1: the abort test once, its answer thrown away; ImageStatus 0.
+void FrameStart();
+// Step 7 and 8: the automatic mode choice and, for a single view in text mode, the mode
+// menu. False when the picture is not to be shown (message given, or ImageStatus 4).
+bool FrameChooseMode(const ViewRequest& request, int width, int height);
+// The store the picture goes into: IndexPageHandle with useAlternateStore, else ImageHandle.
+int16_t& FrameStore(const ViewRequest& request);
+// Step 9: opens the store for rows x even(lineBytes) bytes (sizes checked in 64 bits);
+// with useAlternateStore ImageHandle is set to no block. False after
+// ReportAllocationFailure.
+bool FrameOpenStore(const ViewRequest& request, int rows, int lineBytes);
+// Step 10.7 after a line is decoded: the abort test (ImageStatus 4), the progress step and
+// the store write. False when decoding must stop (abort or store failure).
+bool FramePutLine(const ViewRequest& request, const uint8_t* line, int row, int lineBytes);
+// Exact spans of a store row. The store moves even byte counts only; these move exactly
+// `count` bytes at byte `x` of `row` (row length `rowLength`): an odd span travels with one
+// neighbouring byte of the same row, which is written back unchanged, so no pixel beside
+// the span changes and no transfer leaves the row. `count` is cut to the row and to
+// kMaxLineBytes.
+void StoreReadSpan(uint8_t* out, int16_t& store, int rowLength, int row, int x, int count);
+void StoreWriteSpan(const uint8_t* pixels, int16_t& store, int rowLength, int row, int x, int count);
+// Step 12: the colour viewer when ImageHeader.colourView is 1, else the two-colour viewer.
+void FrameShow(const ViewRequest& request);
+// Step 13: the image store released.
+void FrameRelease();
+
+// What a plain reader tells the frame: its messages, its header, its checks, its palette
+// and how to decode one line.
+struct ReaderContext {
+    const ViewRequest& request;
+    ByteReader file;
+    uint16_t width = 0;          // pixels per line
+    uint16_t height = 0;         // lines
+    uint16_t lineBytes = 0;      // bytes per stored line
+    uint16_t colourCode = 0;     // for the ImageSummary entry
+    bool bottomUp = false;       // the file stores the bottom line first
+    void* format = nullptr;      // the format's own state
+    // The line buffer: a line of up to 1280 bytes, with slack for even-length transfers.
+    uint8_t line[kMaxLineBytes + 4] = {};
+
+    explicit ReaderContext(const ViewRequest& forRequest) : request(forRequest) {}
+};
+
+struct ReaderFormat {
+    // The open failure; nullptr: "ERROR: Not able to open file %s" at the cursor.
+    void (*openFailed)(ReaderContext& context) = nullptr;
+    // Step 3: reads the header into the context; false: the file is invalid and
+    // `invalidMessage` is reported at column 24, row 10.
+    bool (*readHeader)(ReaderContext& context) = nullptr;
+    const char* invalidMessage = "";
+    // Step 4: the panel's bottom row and its facts (written with PanelFact).
+    int panelBottomRow = 11;
+    void (*panelFacts)(ReaderContext& context) = nullptr;
+    // Step 6: the format's own limits, each with its message; false: refused.
+    bool (*checkLimits)(ReaderContext& context) = nullptr;
+    // Step 10.4: fills ImageHeader.palette (or sets the palette the format needs).
+    void (*readPalette)(ReaderContext& context) = nullptr;
+    // Step 10.7: decodes the next line in file order into `line`; false: the data are bad
+    // (ImageStatus 2, decoding stops).
+    bool (*decodeLine)(ReaderContext& context, uint8_t* line) = nullptr;
+};
+
+// Runs the whole frame for `format`. ImageHeader.kind is already set by the dispatcher.
+void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void* formatState = nullptr);
