@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "browser/file_list.h"
 #include "browser/file_table.h"
+#include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -153,6 +154,7 @@ int KaleidonMain(int argc, char** argv)
     ValidateSettings();
     ProbeVesa();
     ShowLogo(programPath);
+    XmemProbe(RunMode == 0 ? 0 : 2, 38, 1);
 
     ConsoleWindow(1, 3, 80, 22);
     ScanDirectory(1);

@@ -51,6 +51,7 @@ void ChangeToEntry(int entry)
         DosSetDrive(target);
         if (DosGetDrive() != target || DosChangeDirectory("\\") != 0) {
             DosSetDrive(oldDrive);
+            SelectListWindow();
             ShowErrorBox(24, 10, "Invalid Disk/Directory in new path");
         }
     } else if (std::strcmp(name, " .") == 0) {

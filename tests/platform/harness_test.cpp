@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -99,6 +101,20 @@ TEST_F(HarnessTest, AClickWaitsForKeysTypedBeforeIt)
     EXPECT_EQ(MouseDriverState(&x, &y), 0);   // the key comes first
     EXPECT_EQ(ConsoleReadKey(), 'y');
     EXPECT_EQ(MouseDriverState(&x, &y), 2);
+}
+
+TEST_F(HarnessTest, TheReadThatSeesAClickReleasedIsNotTheEndOfTheScript)
+{
+    Run("click left\n", false);
+    auto program = [] {
+        uint16_t x = 0;
+        uint16_t y = 0;
+        if (MouseDriverState(&x, &y) != 1) std::exit(1);   // pressed, seen
+        if (MouseDriverState(&x, &y) != 0) std::exit(2);   // released: the program acts on the click
+        std::fputs("acted on the click\n", stderr);
+        KeyWaiting();                                      // the next wait finds the script used up
+    };
+    EXPECT_EXIT(program(), ::testing::ExitedWithCode(75), "acted on the click");
 }
 
 TEST_F(HarnessTest, PressHoldsUntilRelease)

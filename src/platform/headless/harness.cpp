@@ -95,10 +95,14 @@ private:
     {
         for (;;) {
             // A click is released at the first read after the program has seen it pressed.
+            // The read that finds the buttons up belongs to the click's handling (a program
+            // waits for the release before it acts), so nothing further is given at it:
+            // a barrier after the click passes only once the program has acted on it.
             if (heldClick_) {
                 if (MouseUnseenPresses() & heldClick_) return;
                 MouseSetButtons(MouseCurrentView().buttons & static_cast<uint8_t>(~heldClick_));
                 heldClick_ = 0;
+                return;
             }
             if (next_ >= events_.size()) {
                 if (userWait && !InTimedWait() && MachineIdle()) Exhausted();
@@ -128,7 +132,8 @@ private:
             case ScriptEvent::Kind::release:
                 if (MouseUnseenPresses()) return;
                 MouseSetButtons(0);
-                break;
+                ++next_;
+                return;
             case ScriptEvent::Kind::wait:
                 if (!waitArmed_) {
                     waitUntil_ = ClockMs() + event.milliseconds;
