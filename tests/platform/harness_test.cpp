@@ -172,6 +172,16 @@ TEST_F(HarnessTest, NoScriptEndsAtTheFirstWaitWithAMessage)
     EXPECT_EXIT(KeyWaiting(), ::testing::ExitedWithCode(75), "no display and no input script");
 }
 
+TEST_F(HarnessTest, EndlessTimedWaitsEndAnHourAfterTheScriptIsUsedUp)
+{
+    Run("", false);
+    auto slideShow = [] {
+        TimedWaitScope timed;
+        for (;;) KeyWaiting();
+    };
+    EXPECT_EXIT(slideShow(), ::testing::ExitedWithCode(75), "an hour of timed waits");
+}
+
 TEST_F(HarnessTest, ATimedWaitRunsOutOnTheClockWhenTheScriptIsUsedUp)
 {
     Run("", false);

@@ -74,6 +74,7 @@ private:
     // is held, a button it never looks at). Rather than hang, such a run ends as if its
     // script were used up after this many reads without progress.
     static constexpr uint32_t kStuckReads = 200000;
+    static constexpr uint64_t kTimedWaitLimitMs = 3600000;
 
     void Deliver(bool userWait)
     {
@@ -106,6 +107,13 @@ private:
             }
             if (next_ >= events_.size()) {
                 if (userWait && !InTimedWait() && MachineIdle()) Exhausted();
+                // Timed waits run out by themselves, but an endless slide show never ends:
+                // an hour of clock time after the script is used up, the run ends as well.
+                if (!usedUpAt_) usedUpAt_ = ClockMs() + 1;
+                if (userWait && ClockMs() + 1 - usedUpAt_ > kTimedWaitLimitMs) {
+                    std::fprintf(stderr, "kaleidon: an hour of timed waits after the script was used up; ending\n");
+                    Exhausted();
+                }
                 return;
             }
             const ScriptEvent& event = events_[next_];
@@ -160,6 +168,7 @@ private:
     uint64_t waitUntil_ = 0;
     bool delivering_ = false;
     uint32_t stuckReads_ = 0;
+    uint64_t usedUpAt_ = 0;   // clock time + 1 when the script was used up (0: not yet)
 };
 
 }  // namespace
