@@ -10,6 +10,7 @@ packages=(
   libjpeg62-turbo-dev                # JPEG reading and writing (the IJG API of libjpeg-turbo)
   libgtest-dev googletest            # unit tests
   libbenchmark-dev                   # benchmarks
+  libgif-dev                         # giflib: peer decoder for the benchmarks
   console-setup-linux                # PSF bitmap fonts: text screen and the 8x8 graphics font
   hershey-fonts-data                 # stroked fonts: the small and triplex fonts
   netpbm imagemagick python3-pil     # independent encoders and decoders for the tests
