@@ -1,139 +1,15 @@
-// Fuzzing the whole GIF reader: each input is written as a file on drive C: (a fresh temp
-// folder) and read the way the walk over the marked files reads a single picture, with a
-// graphics mode already on so no mode menu is offered. A stand-in user answers every wait
-// with Enter (and now and then Escape, in case a screen does not take Enter), so no input
-// can leave the reader waiting forever; the clock is virtual, so delays cost nothing.
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <random>
-#include <string>
-
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "display/display_state.h"
-#include "display/xmem_store.h"
-#include "platform/bgi.h"
-#include "platform/clock.h"
-#include "platform/config.h"
-#include "platform/console.h"
-#include "platform/dos.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/video.h"
-#include "platform/xms.h"
+// Fuzzing the whole GIF reader: each input is read the way the walk over the marked files
+// reads a single picture.
+#include "fuzz_machine.h"
 #include "readers/gif.h"
-#include "readers/reader_frame.h"
-#include "ui/input.h"
-
-namespace {
-
-class EnterPresser final : public FrontEnd {
-public:
-    void InputRead(bool userWait) override
-    {
-        if (!userWait || !KeyboardEmpty()) return;
-        ++waits_;
-        KeyboardPush(waits_ % 8 == 0 ? KeyCode::escape : KeyCode::enter);
-        // A reader that keeps asking long after every answer is a hang worth reporting.
-        if (waits_ > 100000) {
-            std::fprintf(stderr, "gif_fuzz: the reader keeps waiting for the user\n");
-            std::abort();
-        }
-    }
-    void InputIdle(bool) override {}
-    void DelayStarted(uint32_t) override {}
-    void KeepAlive() override {}
-    void Speaker(uint32_t) override {}
-    void Shutdown() override {}
-    void Reset() { waits_ = 0; }
-
-private:
-    uint32_t waits_ = 0;
-};
-
-struct Machine {
-    std::filesystem::path folder;
-    EnterPresser* user = nullptr;
-    int driver = 0;
-
-    Machine()
-    {
-        folder = std::filesystem::temp_directory_path() / ("kaleidon-gif-fuzz-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(folder);
-        auto frontEnd = std::make_unique<EnterPresser>();
-        user = frontEnd.get();
-        SetFrontEnd(std::move(frontEnd));
-        MutableConfig() = PlatformConfig{};
-        MutableConfig().drives = {DriveMapping{'C', folder.string()}};
-        MutableConfig().vesaModes = {0x100, 0x101, 0x103, 0x105, 0x107};
-        ClockStart(true);
-        driver = BgiInstallUserDriver("BGI256");
-    }
-    ~Machine()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    // The state a fresh view starts from.
-    void Reset()
-    {
-        user->Reset();
-        KeyboardClear();
-        if (BgiActive()) BgiCloseGraph();
-        ConsoleTextMode(kC80);
-        ConsoleClearScreen();
-        MouseSetButtons(0);
-        MouseReset();
-        DosReset("");
-        XmsReset(MutableConfig().xmsKb);
-        ImageHandle = IndexPageHandle = ScratchHandle = TrueColourHandle = kNoBlock;
-        SetDefaultSettings();
-        Settings.BeepAfterDisplay = 0;
-        ArrayMode = 0;
-        GraphicsActive = 0;
-        MotionThreshold = 0;
-        LastInputMouse = 0;
-        RunMode = 0;
-        MarkedCount = 1;
-        ImageStatus = kStatusGoingOn;
-        GifPhase = kGifIdle;
-        DisplayState = DisplayStateRecord{};
-        ImageHeader = ImageHeaderRecord{};
-        BackgroundIndex = 0;
-        Bgi256Driver = driver;
-        VesaGetInfo(VesaInfo);
-        NoVesa = 0;
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Machine machine;
     machine.Reset();
-    {
-        std::ofstream out(machine.folder / "FUZZ.GIF", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    ViewRequest request;
-    request.imageCount = 1;
-    request.imageNumber = 1;
-    request.graphicsModeActive = true;
-    std::snprintf(request.fileName, sizeof request.fileName, "C:\\FUZZ.GIF");
+    GifPhase = kGifIdle;
+    ViewRequest request = FuzzRequest(machine, "FUZZ.GIF", data, size);
     ReadGif(request);
-
-    XmemFree(ImageHandle);
-    XmemFree(ScratchHandle);
-    if (BgiActive()) BgiCloseGraph();
-    VideoSetMode(kTextMode);
+    FuzzCleanUp();
     return 0;
 }

@@ -28,6 +28,7 @@ constexpr uint16_t kModeMono800 = 999;      // 800 x 600 x 2, BIOS mode from Set
 constexpr uint16_t kNoMode = 0xFFFF;        // the mode search found nothing
 
 constexpr int kPackedPixelModel = 4;        // the memory model every search asks for
+constexpr int kUnchainedModel = 5;          // unchained 256-colour modes, a fallback search
 constexpr int kPlanarModel = 3;
 
 // One supported mode: its number, resolution, colours, the BGI256 driver's mode number

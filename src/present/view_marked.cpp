@@ -8,6 +8,7 @@
 #include "app/shell.h"
 #include "browser/file_table.h"
 #include "browser/text_viewer.h"
+#include "colour/colour_reduction.h"
 #include "display/colour_viewer.h"
 #include "display/display_state.h"
 #include "display/viewer_parts.h"
@@ -15,7 +16,11 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "present/file_dispatch.h"
+#include "readers/bmp.h"
 #include "readers/gif.h"
+#include "readers/jpeg.h"
+#include "readers/pcx.h"
+#include "readers/tga.h"
 #include "readers/reader_frame.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
@@ -23,7 +28,6 @@
 namespace {
 
 // The palette file the colour reduction of JPEG pictures leaves in TempDir.
-constexpr const char* kJpegPaletteFile = "KLJPGCOL.TMP";
 
 // Where the walk started, to go back to at its end.
 struct StartingPlace {
@@ -78,11 +82,7 @@ void EndOfWalk(const StartingPlace& start, ImageKind lastKind)
     }
     ReturnToTextMode();
     XmemFree(IndexPageHandle);
-    if (lastKind == ImageKind::Jpeg) {
-        char name[sizeof TempDir + 16];
-        std::snprintf(name, sizeof name, "%s%s", TempDir, kJpegPaletteFile);
-        DosDelete(name);
-    }
+    if (lastKind == ImageKind::Jpeg) DeleteJpegPaletteFile();
     if (ArrayMode) ScanDirectory(1);
 }
 
@@ -120,6 +120,19 @@ Outcome NotSupported(int entry, int16_t& imageNumber)
     return Outcome::StopWalk;
 }
 
+using Reader = void (*)(const ViewRequest&);
+
+Reader ReaderFor(ReaderChoice choice)
+{
+    switch (choice) {
+    case ReaderChoice::Pcx: return ReadPcx;
+    case ReaderChoice::Bmp: return ReadBmp;
+    case ReaderChoice::Tga: return ReadTga;
+    case ReaderChoice::Jpeg: return ReadJpeg;
+    default: return ReadGif;
+    }
+}
+
 // Reads and shows one file through the reader its name calls for.
 Outcome ViewOne(int entry, int16_t& imageNumber)
 {
@@ -139,8 +152,12 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
         return outcome;
     }
     case ReaderChoice::Gif:
+    case ReaderChoice::Pcx:
+    case ReaderChoice::Bmp:
+    case ReaderChoice::Tga:
+    case ReaderChoice::Jpeg:
         ImageHeader.kind = dispatch.kind;
-        ReadGif(request);
+        ReaderFor(dispatch.reader)(request);
         ImageHeader.lastKind = ImageHeader.kind;
         return Outcome::Shown;
     case ReaderChoice::Hpgl:

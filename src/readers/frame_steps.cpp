@@ -20,9 +20,10 @@ void FrameStart()
     ImageStatus = kStatusGoingOn;
 }
 
-bool FrameChooseMode(const ViewRequest& request, int width, int height)
+bool FrameChooseMode(const ViewRequest& request, int width, int height, bool unchainedToo)
 {
-    if (!request.arrayMode && FindVesaMode(width, height, kPackedPixelModel, 8) == kNoMode) {
+    if (!request.arrayMode && FindVesaMode(width, height, kPackedPixelModel, 8) == kNoMode &&
+        (!unchainedToo || FindVesaMode(width, height, kUnchainedModel, 8) == kNoMode)) {
         ReportFailure(request, 24, 10, "Can't find adequate VESA 8-bit mode");
         return false;
     }
@@ -135,19 +136,20 @@ void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void*
         ReportFailure(request, 24, 10, format.invalidMessage);
         return;
     }
-    if (PanelWanted(request)) {
+    if (context.showPanel && PanelWanted(request)) {
         DrawPanelFrame(format.panelBottomRow);
         if (format.panelFacts) format.panelFacts(context);
     }
     RecordSummary(request.imageNumber, context.width, context.height, context.colourCode);
 
-    if (context.lineBytes > kMaxLineBytes) {
+    if ((context.limitBytes ? context.limitBytes : context.lineBytes) > kMaxLineBytes) {
         ReportWidthLimit(request);
         return;
     }
     if (format.checkLimits && !format.checkLimits(context)) return;
-    if (!FrameChooseMode(request, context.width, context.height)) return;
-    if (!request.imageAlreadyStored && !FrameOpenStore(request, context.height, context.lineBytes)) return;
+    if (context.chooseMode && !FrameChooseMode(request, context.width, context.height, format.unchainedModes)) return;
+    int storeLineBytes = context.storeLineBytes ? context.storeLineBytes : context.lineBytes;
+    if (!request.imageAlreadyStored && !FrameOpenStore(request, context.height, storeLineBytes)) return;
 
     ImageHeader.width = context.width;
     ImageHeader.height = context.height;
@@ -162,7 +164,9 @@ void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void*
     if (format.readPalette) format.readPalette(context);
     ProgressBox(kProgressDraw);
 
-    if (!request.imageAlreadyStored && format.decodeLine) {
+    if (format.decodeImage) {
+        format.decodeImage(context);
+    } else if (!request.imageAlreadyStored && format.decodeLine) {
         for (int i = 0; i < context.height && ImageStatus == kStatusGoingOn; ++i) {
             if (!format.decodeLine(context, context.line)) {
                 ImageStatus = kStatusFailed;

@@ -141,7 +141,9 @@ extern bool ProgressQuietBusy;
 void FrameStart();
 // Step 7 and 8: the automatic mode choice and, for a single view in text mode, the mode
 // menu. False when the picture is not to be shown (message given, or ImageStatus 4).
-bool FrameChooseMode(const ViewRequest& request, int width, int height);
+// With `unchainedToo` a second search asks for unchained 256-colour modes when no
+// packed-pixel mode fits.
+bool FrameChooseMode(const ViewRequest& request, int width, int height, bool unchainedToo = false);
 // The store the picture goes into: IndexPageHandle with useAlternateStore, else ImageHandle.
 int16_t& FrameStore(const ViewRequest& request);
 // Step 9: opens the store for rows x even(lineBytes) bytes (sizes checked in 64 bits);
@@ -173,6 +175,10 @@ struct ReaderContext {
     uint16_t lineBytes = 0;      // bytes per stored line
     uint16_t colourCode = 0;     // for the ImageSummary entry
     bool bottomUp = false;       // the file stores the bottom line first
+    uint32_t limitBytes = 0;     // the line length checked against 1280 (0: lineBytes)
+    uint16_t storeLineBytes = 0; // the row length the store is sized for (0: lineBytes)
+    bool showPanel = true;       // false: no panel for this read (a second stage)
+    bool chooseMode = true;      // false: the mode was chosen before (a second stage)
     void* format = nullptr;      // the format's own state
     // The line buffer: a line of up to 1280 bytes, with slack for even-length transfers.
     uint8_t line[kMaxLineBytes + 4] = {};
@@ -197,6 +203,14 @@ struct ReaderFormat {
     // Step 10.7: decodes the next line in file order into `line`; false: the data are bad
     // (ImageStatus 2, decoding stops).
     bool (*decodeLine)(ReaderContext& context, uint8_t* line) = nullptr;
+    // Instead of the line loop: decodes the whole picture (several passes, planes that
+    // make one line together). Called after the progress box is drawn, also when the
+    // picture is already stored (the reader decides what that still needs, such as the
+    // palette a colour reduction builds); it writes the rows with FramePutLine and sets
+    // ImageStatus.
+    void (*decodeImage)(ReaderContext& context) = nullptr;
+    // Step 7 also searches unchained 256-colour modes when no packed-pixel mode fits.
+    bool unchainedModes = false;
 };
 
 // Runs the whole frame for `format`. ImageHeader.kind is already set by the dispatcher.

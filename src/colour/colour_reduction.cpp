@@ -1,0 +1,221 @@
+// The colour cells, the choice of palette colours, and the three ways a pixel is mapped.
+#include "colour/colour_reduction.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/process_state.h"
+#include "display/display_state.h"
+#include "platform/dos.h"
+#include "readers/reader_frame.h"
+#include "ui/text_ui.h"
+
+uint32_t ColourHistogram[kColourCells];
+int16_t CellMap[kColourCells];
+
+namespace {
+
+uint16_t OrderTable[kColourCells];
+
+// Sorts the counters into ascending order, the order table moving with them. Each chain
+// k, k + gap, k + 2 gap ... is bubbled until a walk over it swaps nothing, for halving
+// gaps. The procedure fixes where equal counts end up, so it is kept exactly.
+void SortCounters()
+{
+    for (int gap = kColourCells / 2; gap >= 1; gap /= 2) {
+        for (int k = 0; k < gap; ++k) {
+            bool swapped = true;
+            while (swapped) {
+                swapped = false;
+                for (int p = k; p + gap < kColourCells; p += gap) {
+                    if (ColourHistogram[p] > ColourHistogram[p + gap]) {
+                        uint32_t count = ColourHistogram[p];
+                        ColourHistogram[p] = ColourHistogram[p + gap];
+                        ColourHistogram[p + gap] = count;
+                        uint16_t cell = OrderTable[p];
+                        OrderTable[p] = OrderTable[p + gap];
+                        OrderTable[p + gap] = cell;
+                        swapped = true;
+                    }
+                }
+            }
+        }
+    }
+}
+
+int Chebyshev(int a, int b)
+{
+    int dr = (a >> 8) - (b >> 8), dg = (a >> 4 & 15) - (b >> 4 & 15), db = (a & 15) - (b & 15);
+    if (dr < 0) dr = -dr;
+    if (dg < 0) dg = -dg;
+    if (db < 0) db = -db;
+    int m = dr > dg ? dr : dg;
+    return m > db ? m : db;
+}
+
+// Gives every cell without an entry the entry of a chosen cell near it. The search walks
+// cubes of growing half-size m around the cell, each cube from its highest red, green and
+// blue down, and takes the first chosen cell it meets; as the cells inside a smaller cube
+// were all seen before, that is the chosen cell at the smallest distance m (largest
+// component in any direction) that comes first in that order: the largest red, then green,
+// then blue. Looking over the chosen cells finds the same one without walking the cubes.
+void FillUnmappedCells(const uint16_t* chosen, int chosenCount)
+{
+    for (int cell = 0; cell < kColourCells; ++cell) {
+        if (CellMap[cell] != 0) continue;
+        int best = -1, bestDistance = 16;
+        for (int i = 0; i < chosenCount; ++i) {
+            int candidate = chosen[i];
+            int distance = Chebyshev(cell, candidate);
+            // Cell numbers order as red, then green, then blue.
+            if (distance < bestDistance || (distance == bestDistance && candidate > best)) {
+                best = candidate;
+                bestDistance = distance;
+            }
+        }
+        if (best >= 0) CellMap[cell] = static_cast<int16_t>(-CellMap[best]);
+    }
+    for (int cell = 0; cell < kColourCells; ++cell)
+        if (CellMap[cell] < 0) CellMap[cell] = static_cast<int16_t>(-CellMap[cell]);
+}
+
+// The error rows (one more entry than the widest line) and the carries of the diffusion.
+int16_t ErrorRow[3][kMaxDiffusionWidth + 1];
+int16_t Carry[3];
+
+}  // namespace
+
+void ClearColourHistogram() { std::memset(ColourHistogram, 0, sizeof ColourHistogram); }
+
+bool PaletteChoice(ScreenPalette& target, ColourCountPlace place)
+{
+    ProgressBox(kProgressMessage, "Sorting colors...");
+    for (int i = 0; i < kColourCells; ++i) OrderTable[i] = static_cast<uint16_t>(i);
+    SortCounters();
+
+    uint32_t used = 0, total = 0;
+    for (uint32_t count : ColourHistogram) {
+        if (count) ++used;
+        total += count;
+    }
+    if (place.show) PanelFact(place.row, "%7sColors Used: %u", "", static_cast<unsigned>(used));
+    if (used == 0) {
+        ShowErrorBox(24, 10, "Colors = 0");
+        ImageStatus = kStatusCancelled;
+        return false;
+    }
+
+    std::memset(CellMap, 0, sizeof CellMap);
+    ProgressBox(kProgressMessage, "Dividing color space...");
+
+    // From the most frequent cell down, each new entry stands for about an equal share of
+    // the pixels not yet covered.
+    uint16_t chosen[255];
+    int chosenCount = 0;
+    uint32_t entry = 1, accumulator = 0, remaining = total, threshold = total / 256;
+    for (int p = kColourCells - 1; p >= 0 && entry < 256 && entry <= used; --p) {
+        accumulator += ColourHistogram[p];
+        remaining -= ColourHistogram[p];
+        if (accumulator >= threshold) {
+            accumulator = 0;
+            uint16_t cell = OrderTable[p];
+            CellMap[cell] = static_cast<int16_t>(entry);
+            target.rgb[entry][0] = static_cast<uint8_t>((cell >> 8) * 4);
+            target.rgb[entry][1] = static_cast<uint8_t>((cell >> 4 & 15) * 4);
+            target.rgb[entry][2] = static_cast<uint8_t>((cell & 15) * 4);
+            chosen[chosenCount++] = cell;
+            ++entry;
+            if (entry != 256) threshold = remaining / (256 - entry);
+        }
+    }
+    FillUnmappedCells(chosen, chosenCount);
+    return true;
+}
+
+void ResetErrorDiffusion()
+{
+    std::memset(ErrorRow, 0, sizeof ErrorRow);
+    std::memset(Carry, 0, sizeof Carry);
+}
+
+uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const ScreenPalette& palette)
+{
+    if (x < 0) x = 0;
+    if (x >= kMaxDiffusionWidth) x = kMaxDiffusionWidth - 1;
+    const uint8_t value[3] = {red, green, blue};
+    int cellPart[3];
+    for (int c = 0; c < 3; ++c) {
+        int adjusted = value[c] + Carry[c];
+        if (adjusted < 0) adjusted = 0;
+        if (adjusted > 255) adjusted = 255;
+        cellPart[c] = adjusted / 16;
+    }
+    uint8_t entry = static_cast<uint8_t>(CellMap[cellPart[0] << 8 | cellPart[1] << 4 | cellPart[2]] & 0xFF);
+    for (int c = 0; c < 3; ++c) {
+        // The error of the pixel's own value, not of the value the carry moved it to.
+        int16_t error = static_cast<int16_t>(value[c] - 4 * palette.rgb[entry][c]);
+        int16_t half = static_cast<int16_t>(error >> 1);
+        int16_t right = static_cast<int16_t>((7 * half) >> 3);
+        int16_t belowRight = static_cast<int16_t>(half - right);
+        int16_t rest = static_cast<int16_t>(error - half);
+        int16_t below = static_cast<int16_t>((5 * rest) >> 3);
+        int16_t belowLeft = static_cast<int16_t>(rest - below);
+        Carry[c] = static_cast<int16_t>(right + ErrorRow[c][x + 1]);
+        ErrorRow[c][x + 1] = belowRight;
+        if (x == 0)
+            ErrorRow[c][x] = below;
+        else
+            ErrorRow[c][x] = static_cast<int16_t>(ErrorRow[c][x] + below);
+        if (x > 0) ErrorRow[c][x - 1] = static_cast<int16_t>(ErrorRow[c][x - 1] + belowLeft);
+    }
+    return entry;
+}
+
+uint8_t MapStandard(uint8_t red6, uint8_t green6, uint8_t blue6)
+{
+    if (red6 == green6 && green6 == blue6) return static_cast<uint8_t>(216 + (red6 & 63) / 4);
+    // x / 10.5 truncated is 2x / 21.
+    auto level = [](uint8_t v) {
+        int l = (v & 63) * 2 / 21;
+        return l > 5 ? 5 : l;
+    };
+    return CubeIndexTable[level(red6) * 36 + level(green6) * 6 + level(blue6)];
+}
+
+namespace {
+
+void JpegPalettePath(char* path, size_t size) { std::snprintf(path, size, "%sKLJPGCOL.TMP", TempDir); }
+
+}  // namespace
+
+bool SaveJpegPaletteFile(const ScreenPalette& palette)
+{
+    char path[96];
+    JpegPalettePath(path, sizeof path);
+    std::FILE* file = DosOpenFile(path, "wb");
+    if (!file) return false;
+    bool written = std::fwrite(palette.rgb, 1, sizeof palette.rgb, file) == sizeof palette.rgb;
+    return std::fclose(file) == 0 && written;
+}
+
+bool LoadJpegPaletteFile(ScreenPalette& palette)
+{
+    char path[96];
+    JpegPalettePath(path, sizeof path);
+    std::FILE* file = DosOpenFile(path, "rb");
+    if (!file) return false;
+    uint8_t bytes[sizeof palette.rgb];
+    bool read = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    std::fclose(file);
+    // A short or damaged file must not leave components the DAC cannot take.
+    if (read)
+        for (size_t i = 0; i < sizeof bytes; ++i) (&palette.rgb[0][0])[i] = static_cast<uint8_t>(bytes[i] & 63);
+    return read;
+}
+
+void DeleteJpegPaletteFile()
+{
+    char path[96];
+    JpegPalettePath(path, sizeof path);
+    DosDelete(path);
+}
