@@ -1,0 +1,69 @@
+#include "support/colour_reference.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+const std::string kScript = std::string(KALEIDON_TEST_SUPPORT) + "/colour_reference.py";
+
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Run(const std::string& arguments)
+{
+    std::string command = "/usr/bin/python3 '" + kScript + "' " + arguments + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+}  // namespace
+
+bool PillowAvailable() { return std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0; }
+
+std::optional<PillowImage> PillowDecode(const std::string& path, const std::string& scratch)
+{
+    std::string out = scratch + "/pillow.out";
+    if (!Run("decode '" + path + "' '" + out + "'")) return std::nullopt;
+    std::vector<uint8_t> bytes = ReadAll(out);
+    auto newline = std::find(bytes.begin(), bytes.end(), '\n');
+    if (newline == bytes.end()) return std::nullopt;
+    PillowImage image;
+    std::istringstream head(std::string(bytes.begin(), newline));
+    head >> image.width >> image.height >> image.mode;
+    size_t pixels = static_cast<size_t>(image.width) * image.height;
+    size_t at = static_cast<size_t>(newline - bytes.begin()) + 1;
+    if (bytes.size() < at + 3 * pixels) return std::nullopt;
+    image.rgb.assign(bytes.begin() + at, bytes.begin() + at + 3 * pixels);
+    at += 3 * pixels;
+    if (image.mode == "P" || image.mode == "L") {
+        if (bytes.size() < at + pixels + 768) return std::nullopt;
+        image.indices.assign(bytes.begin() + at, bytes.begin() + at + pixels);
+        image.palette.assign(bytes.begin() + at + pixels, bytes.begin() + at + pixels + 768);
+    }
+    return image;
+}
+
+std::optional<ReducedImage> ReferenceReduce(const std::vector<uint8_t>& rgb, int width, int height, int method,
+                                            const std::string& scratch)
+{
+    std::string in = scratch + "/reduce.in", out = scratch + "/reduce.out";
+    {
+        std::ofstream file(in, std::ios::binary);
+        file << width << ' ' << height << '\n';
+        file.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    }
+    if (!Run("reduce " + std::to_string(method) + " '" + in + "' '" + out + "'")) return std::nullopt;
+    std::vector<uint8_t> bytes = ReadAll(out);
+    size_t pixels = static_cast<size_t>(width) * height;
+    if (bytes.size() != 768 + pixels) return std::nullopt;
+    ReducedImage reduced;
+    reduced.palette.assign(bytes.begin(), bytes.begin() + 768);
+    reduced.indices.assign(bytes.begin() + 768, bytes.end());
+    return reduced;
+}

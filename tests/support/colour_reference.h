@@ -1,0 +1,33 @@
+// Independent pictures for the readers' tests: Pillow's decoding of a file, and a second
+// working of the colour reduction (tests/support/colour_reference.py) for true-colour files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PillowImage {
+    int width = 0, height = 0;
+    std::string mode;                 // Pillow's mode: "P", "L", "RGB", "RGBA", ...
+    std::vector<uint8_t> rgb;         // width x height x 3, top row first
+    std::vector<uint8_t> indices;     // modes P and L: width x height
+    std::vector<uint8_t> palette;     // modes P and L: 768 bytes, 8-bit (L: the gray ramp)
+};
+
+// Pillow's picture of `path`; nothing when Pillow cannot read it. `scratch` is a folder for
+// the exchange files.
+std::optional<PillowImage> PillowDecode(const std::string& path, const std::string& scratch);
+
+struct ReducedImage {
+    std::vector<uint8_t> palette;     // 768 bytes, 6-bit components
+    std::vector<uint8_t> indices;     // width x height, in the order the rows were given
+};
+
+// The reduction of `rgb` (rows in the order the reader works through them) by `method`
+// (0 Standard, 1 Optimize, 2 Opt/Dith); nothing for an empty picture.
+std::optional<ReducedImage> ReferenceReduce(const std::vector<uint8_t>& rgb, int width, int height, int method,
+                                            const std::string& scratch);
+
+// Whether python3 with Pillow is there to ask.
+bool PillowAvailable();
