@@ -14,6 +14,7 @@ packages=(
   console-setup-linux                # PSF bitmap fonts: text screen and the 8x8 graphics font
   hershey-fonts-data                 # stroked fonts: the small and triplex fonts
   netpbm imagemagick python3-pil     # independent encoders and decoders for the tests
+  libjpeg-turbo-progs                # cjpeg/djpeg: JPEG fixtures and the peer of the JPEG benchmark
 )
 
 missing=()

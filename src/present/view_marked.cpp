@@ -27,8 +27,6 @@
 
 namespace {
 
-// The palette file the colour reduction of JPEG pictures leaves in TempDir.
-
 // Where the walk started, to go back to at its end.
 struct StartingPlace {
     int drive = 0;
