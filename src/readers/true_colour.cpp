@@ -61,7 +61,8 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
         palette = ScreenPalette{};
         ClearColourHistogram();
         if (!CountingPass(context, source)) return;
-        ColourCountPlace place{context.showPanel && PanelWanted(context.request), colourCountRow};
+        // Also in the second stage of a JPEG read, whose first stage drew the panel.
+        ColourCountPlace place{PanelWanted(context.request), colourCountRow};
         if (!PaletteChoice(palette, place)) return;
         ProgressBox(kProgressClear);
         if (!source.rewind(context)) {
