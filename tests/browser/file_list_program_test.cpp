@@ -32,9 +32,10 @@ protected:
         for (const char* name : {"CAT.GIF", "DOG.GIF", "EMU.GIF"}) std::ofstream(pictures + "/" + name) << "x";
     }
 
+    // The script starts once Escape has ended the start-up logo.
     ProgramRun Run(const std::string& script)
     {
-        std::string scriptPath = folder.Write("script.txt", script);
+        std::string scriptPath = folder.Write("script.txt", "sync\nkey Esc\nsync\n" + script);
         return RunProgram(KALEIDON_BINARY, {},
                           {{"KALEIDON_SCRIPT", scriptPath}, {"KALEIDON_SNAPSHOTS", folder.path()},
                            {"KALEIDON_DRIVES", "C=" + folder.path()}},

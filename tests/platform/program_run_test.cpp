@@ -33,7 +33,8 @@ TEST(ProgramRunTest, MalformedConfigurationStopsBeforeStartingWithStatus2)
 TEST(ProgramRunTest, UsedUpScriptWritesExhaustedAndEndsWith75)
 {
     TempFolder folder;
-    std::string script = folder.Write("script.txt", "snap first\n");
+    // Escape ends the start-up logo; the file list is the first text screen.
+    std::string script = folder.Write("script.txt", "sync\nkey Esc\nsnap first\n");
     ProgramRun run = RunProgram(KALEIDON_BINARY, {}, {{"KALEIDON_SCRIPT", script}, {"KALEIDON_SNAPSHOTS", folder.path()}},
                                 folder.path());
     EXPECT_EQ(run.status, 75) << run.errorOutput;
