@@ -109,6 +109,21 @@ bool SeekTo(ByteReader& reader, uint64_t offset)
 
 uint64_t TellOffset(const ByteReader& reader) { return reader.dataStart + reader.position; }
 
+bool ByteReaderSize(ByteReader& reader, uint64_t& size)
+{
+    if (!reader.file) {
+        size = reader.dataSize;
+        return true;
+    }
+    // The stream's own position stays where the buffered reads left it.
+    long here = std::ftell(reader.file);
+    if (here < 0 || std::fseek(reader.file, 0, SEEK_END) != 0) return false;
+    long end = std::ftell(reader.file);
+    if (std::fseek(reader.file, here, SEEK_SET) != 0 || end < 0) return false;
+    size = static_cast<uint64_t>(end);
+    return true;
+}
+
 bool ReadLe16(ByteReader& reader, uint16_t& value)
 {
     uint8_t bytes[2];

@@ -47,6 +47,8 @@ size_t SkipBytes(ByteReader& reader, size_t count);
 bool SeekTo(ByteReader& reader, uint64_t offset);
 // Offset of the next byte from the start.
 uint64_t TellOffset(const ByteReader& reader);
+// The length of the data (of the file: its size); false when it cannot be told.
+bool ByteReaderSize(ByteReader& reader, uint64_t& size);
 
 // Fields of on-disk headers, little- and big-endian, from bytes already read.
 constexpr uint16_t GetLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
