@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "browser/file_list.h"
 #include "browser/file_table.h"
+#include "display/display_state.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
@@ -131,6 +132,9 @@ int KaleidonMain(int argc, char** argv)
     BgiRegisterFont(kTriplexFont);
     if (BgiRegisterDriver(kBgiCga) < 0) return 0;
     Bgi256Driver = BgiInstallUserDriver("BGI256");
+    // The fixed palettes the arrays, the standard colour reduction and gray pictures use.
+    BuildStandardPalette(StandardPalette);
+    BuildGrayRamp(GrayRampPalette);
 
     ConsoleTextMode(kC80);
     ConsoleWindow(1, 1, 80, 25);

@@ -1,0 +1,361 @@
+// The program's driver around libjpeg: its own data source (the file through DOS in blocks
+// of 1024 bytes), error exit, warning and progress hooks, and the output that writes a TGA
+// header file and blue, green, red rows (or gray rows) into the staging store.
+//
+// The library leaves a failed decompression with a long jump from its error exit back to
+// the driver. Every frame such a jump crosses (the driver, the decompression steps and the
+// hooks) is plain C-style code: no object with a destructor lives in them, all state is in
+// the one record below, and whatever was opened is released after the jump.
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "app/process_state.h"
+#include "display/display_state.h"
+#include "display/xmem_store.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "readers/jpeg_read.h"
+#include "readers/reader_frame.h"
+#include "ui/input.h"
+#include "ui/text_ui.h"
+
+namespace {
+
+// The program's own messages, raised through the library's hooks so that they are shown
+// and handled like the library's.
+enum ProgramMessage : int {
+    kPrematureEof = 1000,
+    kEmptyFile,
+    kNoVesaMode,
+    kNotEnoughXmem,
+    kFileAbort,
+    kTargaHeader,
+    kTargaColourSpace,
+    kOutputWriteError,
+    kLastProgramMessage = kOutputWriteError,
+};
+const char* const kProgramMessages[] = {
+    "Premature EOF in JPEG file",
+    "Empty JPEG file",
+    "No VESA mode found",
+    "Not enough XMEM for temp file",
+    "File ABORT",
+    "Could not write Targa header",
+    "Targa output must be grayscale or RGB",
+    "Output file write error",
+};
+
+constexpr size_t kInputBlock = 1024;
+constexpr int kMessageWidth = 37;          // what the error window shows of a message
+constexpr int kPercentColumn = 49 + 24 - 4, kPercentRow = 17;
+constexpr uint8_t kPercentAttr = 0x34;     // red on cyan, as the progress bar
+
+struct SourceRecord {
+    jpeg_source_mgr manager;
+    std::FILE* file;
+    JOCTET buffer[kInputBlock];
+};
+
+struct DriverRecord {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    jpeg_progress_mgr progress;
+    SourceRecord source;
+    std::FILE* jpegFile;
+    std::FILE* headerFile;
+    std::jmp_buf returnPoint;
+    const ViewRequest* request;
+    JSAMPARRAY row;            // one output row, room for even(rowBytes) bytes
+    int rowBytes;              // 3 x width, or width for gray
+    bool gray;
+    int rowCounter;            // the staging row the next output row goes to
+    int rowLimit;              // rows the staging store holds
+};
+DriverRecord Driver;
+
+// ---- Messages ----
+
+void MessageText(j_common_ptr info, char* text)
+{
+    info->err->format_message(info, text);
+    text[kMessageWidth] = '\0';
+}
+
+[[noreturn]] void ErrorExit(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    if (!std::strstr(text, "File ABORT")) {
+        text[kMessageWidth] = '\0';
+        ShowErrorBox(24, 10, text);
+    }
+    // A store that refused a row keeps its own status.
+    if (ImageStatus != kStatusFailed) ImageStatus = kStatusCancelled;
+    std::longjmp(Driver.returnPoint, 1);
+}
+
+void OutputMessage(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    MessageText(info, text);
+    ShowErrorBox(24, 10, text);
+}
+
+// Trace messages are never shown; of the warnings only the first of a file is.
+void EmitMessage(j_common_ptr info, int level)
+{
+    if (level >= 0) return;
+    if (info->err->num_warnings++ == 0) info->err->output_message(info);
+}
+
+// ---- The data source ----
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInput(j_decompress_ptr info)
+{
+    SourceRecord& source = Driver.source;
+    size_t count = std::fread(source.buffer, 1, kInputBlock, source.file);
+    if (count == 0) {
+        // The end of the file before the end of the picture: say so once and end the
+        // picture here, so that what was decoded is shown.
+        WARNMS(info, kPrematureEof);
+        source.buffer[0] = 0xFF;
+        source.buffer[1] = JPEG_EOI;
+        count = 2;
+    }
+    source.manager.next_input_byte = source.buffer;
+    source.manager.bytes_in_buffer = count;
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr info, long count)
+{
+    if (count <= 0) return;
+    jpeg_source_mgr& manager = Driver.source.manager;
+    while (count > static_cast<long>(manager.bytes_in_buffer)) {
+        count -= static_cast<long>(manager.bytes_in_buffer);
+        FillInput(info);
+    }
+    manager.next_input_byte += count;
+    manager.bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+// ---- Progress ----
+
+// The percentage stands at the right end of the progress bar, so only where the bar is.
+bool PercentShown(const ViewRequest& request)
+{
+    return !request.commandLineViewing && (request.imageCount == 1 || request.imageNumber == 1) && !GraphicsActive;
+}
+
+void ProgressMonitor(j_common_ptr info)
+{
+    const ViewRequest& request = *Driver.request;
+    long limit = info->progress->pass_limit;
+    long counter = info->progress->pass_counter;
+    int percent = limit > 0 ? static_cast<int>(static_cast<int64_t>(counter) * 100 / limit) : 0;
+    if (BusyIndicatorActive && request.imageCount == 1) {
+        BusyIndicatorStep();
+    } else if (PercentShown(request)) {
+        ConsoleSetAttribute(kPercentAttr);
+        ConsoleGotoXY(kPercentColumn, kPercentRow);
+        ConsolePrintf("%3d%%", percent);
+    }
+    if (AbortRequested()) {
+        ImageStatus = kStatusCancelled;
+        ERREXIT(info, kFileAbort);
+    }
+}
+
+// ---- Output: the TGA header and the staging rows ----
+
+void StartOutput(j_decompress_ptr info)
+{
+    if (info->out_color_space != JCS_GRAYSCALE && info->out_color_space != JCS_RGB) ERREXIT(info, kTargaColourSpace);
+    Driver.gray = info->out_color_space == JCS_GRAYSCALE;
+    uint8_t header[18] = {};
+    header[2] = Driver.gray ? 3 : 2;
+    header[12] = static_cast<uint8_t>(info->output_width);
+    header[13] = static_cast<uint8_t>(info->output_width >> 8);
+    header[14] = static_cast<uint8_t>(info->output_height);
+    header[15] = static_cast<uint8_t>(info->output_height >> 8);
+    header[16] = Driver.gray ? 8 : 24;
+    header[17] = 0x20;   // the first row is the top row
+    if (std::fwrite(header, 1, sizeof header, Driver.headerFile) != sizeof header) ERREXIT(info, kTargaHeader);
+    // The store moves even byte counts: the row has room for the byte an odd row adds.
+    Driver.rowBytes = static_cast<int>(info->output_width) * (Driver.gray ? 1 : 3);
+    Driver.row = info->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                         static_cast<JDIMENSION>(XmemEven(Driver.rowBytes)), 1);
+    std::memset(Driver.row[0], 0, static_cast<size_t>(XmemEven(Driver.rowBytes)));
+}
+
+void PutRows(j_decompress_ptr info)
+{
+    while (info->output_scanline < info->output_height) {
+        if (jpeg_read_scanlines(info, Driver.row, 1) != 1) break;
+        JSAMPLE* p = Driver.row[0];
+        if (!Driver.gray)
+            for (int x = 0; x < Driver.rowBytes; x += 3) {
+                JSAMPLE red = p[x];
+                p[x] = p[x + 2];
+                p[x + 2] = red;
+            }
+        if (Driver.rowCounter < Driver.rowLimit) XmemPutLine(p, Driver.rowCounter, Driver.rowBytes, TrueColourHandle);
+        ++Driver.rowCounter;
+        if (ImageStatus != kStatusGoingOn) ERREXIT(info, kFileAbort);   // the store refused the row
+    }
+}
+
+void FinishOutput(j_decompress_ptr info)
+{
+    if (std::fflush(Driver.headerFile) != 0 || std::ferror(Driver.headerFile)) ERREXIT(info, kOutputWriteError);
+}
+
+// ---- The decompression ----
+
+void ShowPanel(const ViewRequest& request, j_decompress_ptr info)
+{
+    DrawPanelFrame(11);
+    PanelFact(4, "%9sFile name: %s", "", request.fileName);
+    PanelFact(5, "%8sBits/Pixel: %u", "", static_cast<unsigned>(info->num_components) * 8);
+    PanelFact(6, "%7sColor Space: %s", "", info->out_color_space == JCS_GRAYSCALE ? "GRAY" : "RGB");
+    PanelFact(7, "%7sImage Width: %u", "", static_cast<unsigned>(info->image_width));
+    PanelFact(8, "%6sImage Height: %u", "", static_cast<unsigned>(info->image_height));
+}
+
+void OpenStagingStore(const ViewRequest& request, j_decompress_ptr info)
+{
+    int64_t size = static_cast<int64_t>(info->image_height) * XmemEven(3 * static_cast<int32_t>(info->image_width));
+    XmemFree(TrueColourHandle);
+    if (size > INT32_MAX || XmemOpen(static_cast<int32_t>(size), &TrueColourHandle) != 1) {
+        TrueColourHandle = kNoBlock;
+        ReportAllocationFailure(request);
+        ERREXIT(info, kNotEnoughXmem);
+    }
+    Driver.rowLimit = static_cast<int>(info->image_height);
+}
+
+void Decompress(const ViewRequest& request)
+{
+    j_decompress_ptr info = &Driver.info;
+    if (jpeg_read_header(info, FALSE) != JPEG_HEADER_OK) ERREXIT(info, kEmptyFile);
+    info->out_color_space = info->num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info->quantize_colors = FALSE;   // the program reduces the colours itself
+    info->output_gamma = 1.0;
+    info->do_block_smoothing = FALSE;
+    const int width = static_cast<int>(info->image_width), height = static_cast<int>(info->image_height);
+
+    if (PanelWanted(request)) ShowPanel(request, info);
+    if (!request.arrayMode) {
+        if (FindVesaMode(width, height, kPackedPixelModel, 8) == kNoMode) ERREXIT(info, kNoVesaMode);
+        if (request.imageCount == 1 && !request.graphicsModeActive) {
+            SelectVesaMode(width, height);
+            if (ViewOutcome == 27 || ViewOutcome == 1) {
+                ImageStatus = kStatusCancelled;
+                ERREXIT(info, kFileAbort);
+            }
+        }
+    }
+    if (!request.imageAlreadyStored) OpenStagingStore(request, info);
+
+    ProgressSetup(request, height);
+    ProgressBox(kProgressDraw);
+    ProgressBox(kProgressMessage, "Decompressing JPEG:");
+
+    // A picture already in the store needs only its header: no pass over the data.
+    if (request.imageAlreadyStored)
+        jpeg_calc_output_dimensions(info);
+    else
+        jpeg_start_decompress(info);
+    StartOutput(info);
+    if (!request.imageAlreadyStored) PutRows(info);
+    FinishOutput(info);
+    if (request.imageAlreadyStored)
+        jpeg_abort_decompress(info);
+    else
+        jpeg_finish_decompress(info);
+}
+
+// JPEGMEM from the program's environment: thousands of bytes, or millions with "M".
+void ApplyMemoryLimit()
+{
+    const char* text = DosGetEnvironment("JPEGMEM");
+    long value = 0;
+    char unit = ' ';
+    if (!text || std::sscanf(text, "%ld%c", &value, &unit) < 1 || value <= 0) return;
+    if (value > 1000000000L) value = 1000000000L;
+    if (unit == 'm' || unit == 'M') value *= 1000L;
+    Driver.info.mem->max_memory_to_use = value * 1000L;
+}
+
+void CloseFiles()
+{
+    if (Driver.jpegFile) std::fclose(Driver.jpegFile);
+    if (Driver.headerFile) std::fclose(Driver.headerFile);
+    Driver.jpegFile = Driver.headerFile = nullptr;
+}
+
+}  // namespace
+
+void JpegDecompress(const ViewRequest& request, const char* headerPath)
+{
+    Driver.request = &request;
+    Driver.rowCounter = 0;
+    Driver.rowLimit = 0;
+    Driver.jpegFile = DosOpenFile(request.fileName, "rb");
+    if (!Driver.jpegFile) {
+        ErrorBeep();
+        std::fprintf(stderr, "can't open %s\n", request.fileName);
+        return;
+    }
+    Driver.headerFile = DosOpenFile(headerPath, "wb");
+    if (!Driver.headerFile) {
+        ErrorBeep();
+        std::fputs("Can't open KLJPEG.TGA for writing\n", stderr);
+        CloseFiles();
+        return;
+    }
+
+    jpeg_decompress_struct* info = &Driver.info;
+    info->err = jpeg_std_error(&Driver.errors);
+    Driver.errors.error_exit = ErrorExit;
+    Driver.errors.emit_message = EmitMessage;
+    Driver.errors.output_message = OutputMessage;
+    Driver.errors.trace_level = 0;
+    Driver.errors.addon_message_table = kProgramMessages;
+    Driver.errors.first_addon_message = kPrematureEof;
+    Driver.errors.last_addon_message = kLastProgramMessage;
+    info->mem = nullptr;
+
+    if (setjmp(Driver.returnPoint)) {
+        jpeg_destroy_decompress(info);
+        ErrorBeep();
+        CloseFiles();
+        return;
+    }
+    jpeg_create_decompress(info);
+    ApplyMemoryLimit();
+
+    Driver.source.file = Driver.jpegFile;
+    Driver.source.manager.init_source = InitSource;
+    Driver.source.manager.fill_input_buffer = FillInput;
+    Driver.source.manager.skip_input_data = SkipInput;
+    Driver.source.manager.resync_to_restart = jpeg_resync_to_restart;
+    Driver.source.manager.term_source = TermSource;
+    Driver.source.manager.next_input_byte = nullptr;
+    Driver.source.manager.bytes_in_buffer = 0;
+    info->src = &Driver.source.manager;
+    Driver.progress.progress_monitor = ProgressMonitor;
+    info->progress = &Driver.progress;
+
+    Decompress(request);
+    jpeg_destroy_decompress(info);
+    CloseFiles();
+}

@@ -1,0 +1,13 @@
+// The JPEG reader's first stage, shared by jpeg.cpp and the benchmarks: libjpeg decodes
+// the file into the true-colour staging store (TrueColourHandle) and a TGA header for the
+// second stage is written to a file.
+#pragma once
+
+struct ViewRequest;
+
+// Decompresses request.fileName: the panel, the mode choice, the staging store opened and
+// filled (not when the picture is already stored), the 18-byte TGA header written to
+// `headerPath`. Every failure is shown as the library's error (or as the open failure on
+// the error output) and leaves ImageStatus 4 (2 when the store refused a row); files and
+// the library's memory are released on every way out, the staging store is the caller's.
+void JpegDecompress(const ViewRequest& request, const char* headerPath);
