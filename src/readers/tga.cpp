@@ -47,19 +47,21 @@ uint16_t ColourCode(int depth)
 }
 
 // The colour map: mapLength entries for the palette entries from mapFirst on. Entries of
-// 16 and 24 bits are taken; entries beyond 255 and entries of any other size are read past
-// and not stored. False when the file ends inside the map.
+// 15 or 16 bits (5 bits per component) and of 24 or 32 bits (blue, green, red, and an
+// unused fourth byte) are taken; entries beyond 255 and entries of any other size are read
+// past and not stored. False when the file ends inside the map.
 bool ReadColourMap(ByteReader& file)
 {
     const int entryBytes = (Tga.mapEntryBits + 7) / 8;
-    const bool taken = Tga.mapEntryBits == 16 || Tga.mapEntryBits == 24;
+    const int bits = Tga.mapEntryBits;
+    const bool taken = bits == 15 || bits == 16 || bits == 24 || bits == 32;
     uint8_t entry[32];
     for (int k = 0; k < Tga.mapLength; ++k) {
         if (!ReadExact(file, entry, static_cast<size_t>(entryBytes))) return false;
         int index = Tga.mapFirst + k;
         if (!taken || index > 255) continue;
         uint8_t* rgb = ImageHeader.palette.rgb[index];
-        if (Tga.mapEntryBits == 24) {
+        if (bits >= 24) {
             rgb[0] = Dac6From8(entry[2]);
             rgb[1] = Dac6From8(entry[1]);
             rgb[2] = Dac6From8(entry[0]);

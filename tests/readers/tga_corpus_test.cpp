@@ -43,9 +43,11 @@ struct Departure {
     const char* message;   // the message the reader gives, or nullptr: shown, not compared
 };
 constexpr Departure kDepartures[] = {
-    // Colour maps of 15 and 32 bits are read past: the palette keeps what it held.
+    // A colour map of 15-bit entries, which Pillow 9 turns to grays; the reader takes them
+    // as 5-5-5 colours like 16-bit ones (checked in the reader's own tests).
     {"imagers__b5-cmap.tga", nullptr},
-    {"kimg__colormapped.tga", nullptr},   // (Pillow cannot read it either)
+    // A colour map of 32-bit entries, which Pillow cannot read.
+    {"kimg__colormapped.tga", nullptr},
     // Right-to-left rows (descriptor bit 4) are stored as they come; Pillow cannot decode
     // these two at all.
     {"imagers__bottom_right.tga", nullptr},

@@ -160,8 +160,8 @@ TEST_F(TgaReader, ColourMapsOfEverySizeAndPlaceLeaveThePixelsWhereTheyAre)
         {"16-bit entries", 0, 3, 16, 0, 2},
         {"300 entries: those beyond 255 are read past", 0, 300, 24, 0, 255},
         {"entries beyond 255 only", 250, 20, 24, 250, 255},
-        {"15-bit entries are read past", 0, 5, 15, -1, -1},
-        {"32-bit entries are read past", 0, 5, 32, -1, -1},
+        {"15-bit entries", 0, 5, 15, 0, 4},
+        {"32-bit entries: the fourth byte is not a colour", 0, 5, 32, 0, 4},
         {"8-bit entries are read past", 0, 5, 8, -1, -1},
     };
     for (const Case& c : cases) {
@@ -191,7 +191,7 @@ TEST_F(TgaReader, ColourMapsOfEverySizeAndPlaceLeaveThePixelsWhereTheyAre)
                 int k = i - c.first;
                 uint8_t e0 = static_cast<uint8_t>(k * 7), e1 = static_cast<uint8_t>(k * 7 + 50),
                         e2 = static_cast<uint8_t>(k * 7 + 100);
-                if (c.bits == 24) {
+                if (c.bits >= 24) {
                     want = {static_cast<uint8_t>(e2 >> 2), static_cast<uint8_t>(e1 >> 2), static_cast<uint8_t>(e0 >> 2)};
                 } else {
                     int word = e0 | e1 << 8;
