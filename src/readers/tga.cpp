@@ -101,7 +101,7 @@ bool ReadHeader(ReaderContext& context)
     context.height = Tga.height;
     context.lineBytes = Tga.width;
     context.colourCode = ColourCode(Tga.depth);
-    context.bottomUp = (Tga.descriptor & 0x20) == 0;
+    context.bottomUp = (Tga.descriptor & kTgaTopFirst) == 0;
     // The JPEG stage has shown its own panel and asked for the mode already.
     context.showPanel = !Tga.jpegStage;
     context.chooseMode = !Tga.jpegStage;

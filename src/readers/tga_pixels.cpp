@@ -80,6 +80,13 @@ void TgaReadPixelRow(ReaderContext& context)
     } else {
         ReadRaw(context.file, TgaPixelRow, width);
     }
+    if (Tga.descriptor & kTgaRightToLeft) {
+        // The file gives each row from its right end: turned round, the rest of the reader
+        // sees left-to-right rows.
+        const int bytes = Tga.pixelBytes;
+        for (int left = 0, right = width - 1; left < right; ++left, --right)
+            std::swap_ranges(TgaPixelRow + left * bytes, TgaPixelRow + (left + 1) * bytes, TgaPixelRow + right * bytes);
+    }
 }
 
 void TgaReadIndexRow(ReaderContext& context, uint8_t* line)

@@ -12,6 +12,8 @@ constexpr int kTgaHeaderBytes = 18;
 // The image types this reader decodes; bit 3 marks the run-length ones.
 constexpr uint8_t kTgaMapped = 1, kTgaTrueColour = 2, kTgaGray = 3;
 constexpr uint8_t kTgaRunLength = 8;
+// Descriptor bits: the first row in the file is the top row; each row starts at the right.
+constexpr uint8_t kTgaTopFirst = 0x20, kTgaRightToLeft = 0x10;
 
 struct TgaRead {
     // The header.

@@ -100,6 +100,38 @@ TEST_F(TgaReader, TheDescriptorSaysWhetherTheFirstRowIsTheTopOrTheBottom)
     }
 }
 
+TEST_F(TgaReader, RowsGivenFromTheRightAreTurnedRound)
+{
+    // Gray 8-bit and 24-bit (Standard, so each pixel keeps its own entry), rows of three
+    // pixels 1, 2, 3 from the left written right to left; raw and in packets.
+    for (int imageType : {3, 11, 2, 10})
+        for (int descriptor : {0x30, 0x10}) {
+            SCOPED_TRACE(std::to_string(imageType) + " " + std::to_string(descriptor));
+            Settings.PaletteMethod = kPaletteStandard;
+            TgaFile tga;
+            tga.imageType = imageType;
+            const bool gray = (imageType & 7) == 3;
+            tga.depth = gray ? 8 : 24;
+            tga.width = 3;
+            tga.height = 2;
+            tga.descriptor = descriptor;
+            // Left to right the pixels are gray 0, white, and red (24-bit) or 40, 80, 120.
+            const std::vector<std::vector<uint8_t>> fromTheRight =
+                gray ? std::vector<std::vector<uint8_t>>{{120}, {80}, {40}}
+                     : std::vector<std::vector<uint8_t>>{{0, 0, 255}, {255, 255, 255}, {0, 0, 0}};
+            for (int y = 0; y < 2; ++y)
+                for (const auto& pixel : fromTheRight) {
+                    if (imageType & 8) tga.pixels += '\0';   // a raw packet of one pixel
+                    tga.pixels += std::string(pixel.begin(), pixel.end());
+                }
+            ReadOutcome got = ReadTgaFile(Make("RTL.TGA", tga.Bytes()));
+            ASSERT_TRUE(got.viewed);
+            const std::vector<uint8_t> want = gray ? std::vector<uint8_t>{40, 80, 120} : std::vector<uint8_t>{216, 231, 180};
+            for (int y = 0; y < 2; ++y) EXPECT_EQ(got.Row(y), want) << y;
+            Fresh();
+        }
+}
+
 TEST_F(TgaReader, SixteenBitPixelsInStandardModeGoToTheirStandardEntries)
 {
     Settings.PaletteMethod = kPaletteStandard;
