@@ -63,8 +63,12 @@ protected:
 
 std::vector<uint8_t> Uniform(int pixels, uint8_t r, uint8_t g, uint8_t b)
 {
-    std::vector<uint8_t> rgb;
-    for (int i = 0; i < pixels; ++i) rgb.insert(rgb.end(), {r, g, b});
+    std::vector<uint8_t> rgb(static_cast<size_t>(pixels) * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = r;
+        rgb[i + 1] = g;
+        rgb[i + 2] = b;
+    }
     return rgb;
 }
 
@@ -170,7 +174,7 @@ std::vector<uint8_t> FewColours(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* c = colours[(x / 7 + y / 5 + (x * y) % 3) % 5];
-            rgb.insert(rgb.end(), c, c + 3);
+            for (int k = 0; k < 3; ++k) rgb.push_back(c[k]);
         }
     return rgb;
 }
