@@ -183,7 +183,7 @@ void DecodeImage(ReaderContext& context)
         } else {
             std::memcpy(context.line, FileRow, static_cast<size_t>(width));
         }
-        int row = context.bottomUp ? context.height - 1 - i : i;
+        int row = StoreRow(context, i);
         if (!FramePutLine(context.request, context.line, row, width)) return;
     }
 }

@@ -172,7 +172,7 @@ void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void*
                 ImageStatus = kStatusFailed;
                 break;
             }
-            int row = context.bottomUp ? context.height - 1 - i : i;
+            int row = StoreRow(context, i);
             if (!FramePutLine(request, context.line, row, context.lineBytes)) break;
         }
     }

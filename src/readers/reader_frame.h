@@ -186,6 +186,9 @@ struct ReaderContext {
     explicit ReaderContext(const ViewRequest& forRequest) : request(forRequest) {}
 };
 
+// The store row of the i-th line in file order (bottom-up files count down from the last).
+inline int StoreRow(const ReaderContext& context, int i) { return context.bottomUp ? context.height - 1 - i : i; }
+
 struct ReaderFormat {
     // The open failure; nullptr: "ERROR: Not able to open file %s" at the cursor.
     void (*openFailed)(ReaderContext& context) = nullptr;

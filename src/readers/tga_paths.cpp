@@ -14,8 +14,6 @@
 
 namespace {
 
-int StoreRow(const ReaderContext& context, int i) { return context.bottomUp ? context.height - 1 - i : i; }
-
 // Gray and palette pictures: one index per pixel, stored as it comes.
 void DecodeIndexRows(ReaderContext& context)
 {

@@ -20,8 +20,6 @@ bool ReadSourceRow(ReaderContext& context, const TrueColourSource& source)
     return false;
 }
 
-int StoreRow(const ReaderContext& context, int i) { return context.bottomUp ? context.height - 1 - i : i; }
-
 bool CountingPass(ReaderContext& context, const TrueColourSource& source)
 {
     ProgressBox(kProgressMessage, "Building Histogram...");

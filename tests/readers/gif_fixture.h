@@ -99,6 +99,33 @@ protected:
     }
     std::string HostPath(const std::string& name) const { return (folder_ / name).string(); }
 
+    // The first `rows` rows of `rowBytes` bytes of a store, one after the other.
+    static std::vector<uint8_t> CopyStore(int16_t& store, int rowBytes, int rows)
+    {
+        std::vector<uint8_t> pixels, row(static_cast<size_t>(XmemEven(rowBytes)) + 2);
+        for (int y = 0; y < rows; ++y) {
+            XmemGetLine(row.data(), y, rowBytes, rowBytes, 0, store);
+            pixels.insert(pixels.end(), row.begin(), row.begin() + rowBytes);
+        }
+        return pixels;
+    }
+
+    // Adds the message of an error window shown in text mode between rows 1 and `lastRow`
+    // to `messages`, unless it is the one added last. The window is 41 columns wide, its
+    // title " ERROR " 17 columns in, the message 2 columns in, 37 long.
+    static void NoteErrorWindow(std::vector<std::string>& messages, int lastRow)
+    {
+        for (int row = 1; row <= lastRow; ++row) {
+            size_t title = ScreenText(row, 1, 80).find("\xC4 ERROR \xC4");
+            if (title == std::string::npos) continue;
+            int corner = static_cast<int>(title) - 15;   // its screen column
+            std::string message = ScreenText(row + 2, corner + 2, corner + 38);
+            message.erase(message.find_last_not_of(' ') + 1);
+            if (messages.empty() || messages.back() != message) messages.push_back(message);
+            return;
+        }
+    }
+
     static ViewRequest Request(const std::string& dosName)
     {
         ViewRequest request;
@@ -121,27 +148,13 @@ protected:
                 out.width = ImageHeader.lineBytes;
                 out.height = ImageHeader.height;
                 out.palette = ImageHeader.palette;
-                std::vector<uint8_t> row(static_cast<size_t>(XmemEven(out.width)) + 2);
-                for (int y = 0; y < out.height; ++y) {
-                    XmemGetLine(row.data(), y, out.width, out.width, 0, ImageHandle);
-                    out.pixels.insert(out.pixels.end(), row.begin(), row.begin() + out.width);
-                }
+                out.pixels = CopyStore(ImageHandle, out.width, out.height);
             }
             if (GraphicsActive) {
                 std::vector<uint8_t> bar = TopLeftOfScreen();
                 if (out.bars.empty() || out.bars.back() != bar) out.bars.push_back(bar);
             } else {
-                // The error window's message line: the window is 41 columns wide, its
-                // title " ERROR " 17 columns in, the message 2 columns in, 37 long.
-                for (int row = 1; row <= 20; ++row) {
-                    size_t title = ScreenText(row, 1, 80).find("\xC4 ERROR \xC4");
-                    if (title == std::string::npos) continue;
-                    int corner = static_cast<int>(title) - 15;   // its screen column
-                    std::string message = ScreenText(row + 2, corner + 2, corner + 38);
-                    message.erase(message.find_last_not_of(' ') + 1);
-                    if (out.messages.empty() || out.messages.back() != message) out.messages.push_back(message);
-                    break;
-                }
+                NoteErrorWindow(out.messages, 20);
             }
         };
         for (int i = 0; i < 6; ++i) User().Key(27);

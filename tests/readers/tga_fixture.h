@@ -110,25 +110,10 @@ protected:
                 out.header = ImageHeader;
                 out.rowBytes = ImageHeader.lineBytes;
                 out.rows = ImageHeader.height;
-                std::vector<uint8_t> row(static_cast<size_t>(XmemEven(out.rowBytes)) + 2);
-                for (int y = 0; y < out.rows; ++y) {
-                    XmemGetLine(row.data(), y, out.rowBytes, out.rowBytes, 0, store);
-                    out.store.insert(out.store.end(), row.begin(), row.begin() + out.rowBytes);
-                }
+                out.store = CopyStore(store, out.rowBytes, out.rows);
                 CopyStaging(out);
             }
-            if (!GraphicsActive)
-                for (int row = 1; row <= 24; ++row) {
-                    // The error window: 41 columns wide, its title " ERROR " 17 columns
-                    // in, the message 2 columns in, 37 long.
-                    size_t title = ScreenText(row, 1, 80).find("\xC4 ERROR \xC4");
-                    if (title == std::string::npos) continue;
-                    int corner = static_cast<int>(title) - 15;
-                    std::string message = ScreenText(row + 2, corner + 2, corner + 38);
-                    message.erase(message.find_last_not_of(' ') + 1);
-                    if (out.messages.empty() || out.messages.back() != message) out.messages.push_back(message);
-                    break;
-                }
+            if (!GraphicsActive) NoteErrorWindow(out.messages, 24);
         };
         for (int i = 0; i < 8; ++i) User().Key(27);
         reader(request);
