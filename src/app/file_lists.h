@@ -22,7 +22,7 @@ void WriteNameList(int count, const char* const* names);
 void OpenFileList(const char* name);
 
 // The name the file table lists for a file named on the host's command line: a host long
-// name ("Holiday Photo.jpeg") becomes its 8.3 name (HOLIDA~1.JPE); anything else is kept.
+// name ("Holiday Photo.jpeg") becomes its 8.3 name (HOL~K3P2.JPE); anything else is kept.
 void ShortFileName(const char* name, char* out, size_t size);
 
 // The next white-space separated word of a text file, cut to size - 1 characters;

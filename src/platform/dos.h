@@ -2,9 +2,10 @@
 // directory search, the current drive and directory, rename, delete, free space, file
 // streams opened by DOS name, the environment and the critical-error hook.
 //
-// Names: a host name that is a valid 8.3 name shows upper-cased; any other gets a stable,
-// unique alias in the VFAT style (HOLIDA~1.JPG). DOS names resolve to host names without
-// regard to case. Dot-files are hidden. Drives: KALEIDON_DRIVES="C=/;D=/mnt/pics"
+// Names: a host name that is a valid 8.3 name shows upper-cased; any other gets an alias
+// made from that name alone (HOL~K3P2.JPG: three characters of it, '~', a hash of the
+// whole name), so other files coming and going never move it. DOS names resolve to host
+// names without regard to case. Dot-files are hidden. Drives: KALEIDON_DRIVES="C=/;D=/mnt/pics"
 // (default C = /); the program's folder, the TEMP folder and the host working directory
 // get drives of their own (from Z: downward) when no mapped drive reaches them.
 #pragma once

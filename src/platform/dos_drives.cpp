@@ -134,7 +134,7 @@ bool DosPartsOf(const std::string& base, const std::vector<std::string>& hostPar
             // The name it would get once created among the folder's present entries.
             std::vector<std::string> hostNames{hostName};
             for (const DosNameEntry& other : *names) hostNames.push_back(other.hostName);
-            std::vector<DosNameEntry> future = AssignShortNames(std::move(hostNames));
+            std::vector<DosNameEntry> future = AssignShortNames(std::move(hostNames), AliasesGiven(folder));
             const DosNameEntry* made = FindHostName(future, hostName);
             if (!made) return false;
             parts.push_back(PathPart{hostName, made->dosName});

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos.h"
@@ -22,9 +23,16 @@ namespace dosfs {
 bool IsShortName(std::string_view hostName);
 std::string UpperAscii(std::string_view text);
 
+// Host name -> the alias it was given earlier in this run.
+using AliasMemory = std::unordered_map<std::string, std::string>;
+
 // The 8.3 names of one folder's entries (hidden names already left out), sorted by host
-// name. Depends only on the set of names, so a folder reads the same every time.
-std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames);
+// name. A long name's alias depends on that name alone, unless it clashes with another
+// name's; `remembered` aliases are kept where they are still free of real names.
+std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames,
+                                           const AliasMemory* remembered = nullptr);
+// The aliases given so far in this run in a host folder (null when none).
+const AliasMemory* AliasesGiven(const std::string& hostFolder);
 
 using FolderNames = std::vector<DosNameEntry>;
 // The name table of a host folder; null when it cannot be listed. Tables are shared with

@@ -45,11 +45,41 @@ std::string AliasCharacters(std::string_view part)
     return out;
 }
 
-// BASE~N.EXT, the base cut so that the whole stays within eight characters.
-std::string AliasOf(const std::string& base, const std::string& extension, int number)
+// The alias of a long name is built from that name alone: up to three characters of its
+// base, '~', and a hash of the whole host name in digits and letters, filling the base to
+// eight characters ("holiday photo 1.jpg" -> HOL~K3P2.JPG). Four hash characters keep
+// clashes rare even among a thousand names of one prefix. Nothing else in the folder
+// enters it, so deleting, adding or renaming other files never moves it, in this run or
+// the next. Only a clash (two names, or a name and a real 8.3 name, wanting the same
+// alias) moves the later one on to its next candidate.
+constexpr size_t kAliasPrefix = 3;
+constexpr char kAliasDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+uint64_t NameHash(std::string_view name)
 {
-    std::string tail = "~" + std::to_string(number);
-    std::string alias = base.substr(0, 8 - tail.size()) + tail;
+    uint64_t hash = 14695981039346656037ull;   // FNV-1a
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// Candidate `attempt` (0 first) of the alias of a long name.
+std::string AliasCandidate(const std::string& hostName, const std::string& base, const std::string& extension,
+                           uint32_t attempt)
+{
+    std::string prefix = base.substr(0, kAliasPrefix);
+    size_t hashLength = 8 - 1 - prefix.size();
+    uint64_t hash = NameHash(hostName) + attempt * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 31;   // spread the attempts over every digit
+    hash *= 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 29;
+    std::string alias = prefix + '~';
+    for (size_t i = 0; i < hashLength; ++i) {
+        alias += kAliasDigits[hash % 36];
+        hash /= 36;
+    }
     if (!extension.empty()) alias += "." + extension;
     return alias;
 }
@@ -68,6 +98,11 @@ struct CachedFolder {
     std::shared_ptr<const FolderNames> names;
 };
 std::list<CachedFolder> cache;   // most recently used first
+
+// Every alias handed out in this run, by folder and host name. A name that lost a clash
+// keeps the alias it was shown under even when the name it clashed with goes away: the
+// program acts on marked names one after another, and the next one must still be there.
+std::unordered_map<std::string, AliasMemory> aliasesGiven;
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -100,10 +135,10 @@ std::string UpperAscii(std::string_view text)
     return out;
 }
 
-std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames)
+std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames, const AliasMemory* remembered)
 {
-    // Byte order of host names decides who keeps a name and who gets which alias, so the
-    // answer depends on the folder's contents only, never on the order readdir gives.
+    // Byte order of host names decides who wins a clash, so the answer never depends on
+    // the order readdir gives.
     std::sort(hostNames.begin(), hostNames.end());
     hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
 
@@ -111,19 +146,30 @@ std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames)
     entries.reserve(hostNames.size());
     for (std::string& name : hostNames) entries.push_back(DosNameEntry{std::move(name), {}});
 
-    // Real 8.3 names first: an alias must never take a name a file really has.
+    // The names files really have: an alias must never take one of them.
+    std::unordered_set<std::string> realNames;
+    realNames.reserve(entries.size());
+    for (const DosNameEntry& entry : entries)
+        if (IsShortName(entry.hostName)) realNames.insert(UpperAscii(entry.hostName));
+
     std::unordered_set<std::string> taken;
     taken.reserve(entries.size() * 2);
+    // Aliases already shown in this run stay with their names.
+    if (remembered) {
+        for (DosNameEntry& entry : entries) {
+            auto it = remembered->find(entry.hostName);
+            if (it == remembered->end() || realNames.count(it->second)) continue;
+            if (taken.insert(it->second).second) entry.dosName = it->second;
+        }
+    }
+    // Real 8.3 names next; of case twins the first in byte order keeps the name.
     for (DosNameEntry& entry : entries) {
-        if (!IsShortName(entry.hostName)) continue;
+        if (!entry.dosName.empty() || !IsShortName(entry.hostName)) continue;
         std::string upper = UpperAscii(entry.hostName);
         if (taken.insert(upper).second) entry.dosName = std::move(upper);
     }
-
-    // Then the aliases. Names sharing the first six characters of their basis share a
-    // counter, so a folder of a thousand "holiday photo NNN.jpg" stays linear.
-    std::unordered_map<std::string, int> nextNumber;
-    constexpr int kLastNumber = 999999;
+    // Then the aliases, each the first of its own candidates that is free.
+    constexpr uint32_t kAttempts = 100000;
     for (DosNameEntry& entry : entries) {
         if (!entry.dosName.empty()) continue;
         const std::string& name = entry.hostName;
@@ -132,22 +178,25 @@ std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames)
         std::string extension;
         if (dot != std::string::npos) extension = AliasCharacters(std::string_view(name).substr(dot + 1)).substr(0, 3);
         if (base.empty()) base = "_";
-        std::string key = base.substr(0, 6) + "." + extension;
-        int& number = nextNumber.try_emplace(key, 1).first->second;
-        for (; number <= kLastNumber; ++number) {
-            std::string alias = AliasOf(base, extension, number);
-            if (taken.insert(alias).second) {
+        for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
+            std::string alias = AliasCandidate(name, base, extension, attempt);
+            if (realNames.count(alias) == 0 && taken.insert(alias).second) {
                 entry.dosName = std::move(alias);
-                ++number;
                 break;
             }
         }
     }
-    // Past a million aliases of one basis a name stays unreachable rather than shared.
+    // A name whose candidates are all taken stays unreachable rather than shared.
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [](const DosNameEntry& entry) { return entry.dosName.empty(); }),
                   entries.end());
     return entries;
+}
+
+const AliasMemory* AliasesGiven(const std::string& hostFolder)
+{
+    auto it = aliasesGiven.find(hostFolder);
+    return it == aliasesGiven.end() ? nullptr : &it->second;
 }
 
 std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder)
@@ -178,7 +227,10 @@ std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder
     }
     closedir(folder);
 
-    auto names = std::make_shared<const FolderNames>(AssignShortNames(std::move(hostNames)));
+    auto names = std::make_shared<const FolderNames>(AssignShortNames(std::move(hostNames), AliasesGiven(hostFolder)));
+    AliasMemory& given = aliasesGiven[hostFolder];
+    for (const DosNameEntry& entry : *names)
+        if (entry.dosName != UpperAscii(entry.hostName)) given[entry.hostName] = entry.dosName;
     if (Settled(folderStat.st_mtim, listed)) {
         cache.push_front(CachedFolder{hostFolder, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim, names});
         if (cache.size() > kCachedFolders) cache.pop_back();

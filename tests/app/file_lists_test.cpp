@@ -135,7 +135,10 @@ TEST_F(HostNameTest, LongHostNamesOnTheCommandLineMarkTheirShortNames)
 {
     std::ofstream(Host("Holiday Photo.jpeg")) << "x";
     std::ofstream(Host("cat.gif")) << "x";
-    FillTable({"CAT.GIF", "HOLIDA~1.JPE"});
+    std::string alias = DosPathOfHost(Host("Holiday Photo.jpeg"));
+    alias = alias.substr(alias.rfind('\\') + 1);
+    EXPECT_EQ(alias.size(), 12u) << alias;
+    FillTable({"CAT.GIF", alias.c_str()});
     Parse({"Holiday Photo.jpeg"});
     ASSERT_EQ(RunMode, 1);
     OpenFileList(Settings.FileListName);

@@ -150,5 +150,56 @@ TEST_F(FileListDeleteTest, AFileThatCannotBeDeletedStopsTheRun)
     EXPECT_TRUE(MarkedNames().empty());
 }
 
+// Long host names are listed under aliases; deleting some must never move the aliases of
+// the others, or a later question would name (and delete) a file the user never marked.
+TEST_F(FileListDeleteTest, ExactlyTheMarkedFilesGoWhateverTheirNames)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<std::string> marked;   // host names, in mark order
+    };
+    const Case cases[] = {
+        {"photos of one day",
+         {"IMG_20240101_081500.jpg", "IMG_20240101_093000.jpg", "IMG_20240101_101500.jpg"},
+         {"IMG_20240101_081500.jpg", "IMG_20240101_093000.jpg"}},
+        {"names that differ in their last letter",
+         {"Long Name A.txt", "Long Name B.txt", "Long Name C.txt"},
+         {"Long Name B.txt", "Long Name A.txt"}},
+        {"a plain 8.3 name among long ones",
+         {"E.GIF", "Long Name A.gif", "Long Name B.gif"},
+         {"E.GIF", "Long Name B.gif"}},
+        {"every file of a kind",
+         {"IMG_20240101_081500.jpg", "IMG_20240101_093000.jpg", "IMG_20240101_101500.jpg"},
+         {"IMG_20240101_101500.jpg", "IMG_20240101_081500.jpg", "IMG_20240101_093000.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& file : c.files) MakeFile(folderC / file);
+        ScanDirectory(0);
+        FileListScreen();
+        DrawListFromStart();
+        auto aliasOf = [this](const std::string& hostName) {
+            for (const DosNameEntry& entry : DosNamesOfFolder(folderC.string()))
+                if (entry.hostName == hostName) return entry.dosName;
+            return std::string();
+        };
+        for (const std::string& file : c.marked) Mark(aliasOf(file).c_str());
+        Letter('D');
+        for (size_t i = 0; i < c.marked.size(); ++i) Answer('y');
+        Key(KeyCode::escape);
+        FileListLoop();
+
+        EXPECT_TRUE(AllDone());
+        EXPECT_EQ(user->errorBeeps, 0);
+        for (const std::string& file : c.files) {
+            bool marked = std::find(c.marked.begin(), c.marked.end(), file) != c.marked.end();
+            EXPECT_EQ(fs::exists(folderC / file), !marked) << file;
+            fs::remove(folderC / file);
+        }
+        user->errorBeeps = 0;
+    }
+}
+
 }  // namespace
 }  // namespace browser_test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,75 +35,147 @@ TEST(DosNames, ShortNameValidity)
     for (const auto& [name, valid] : cases) EXPECT_EQ(dosfs::IsShortName(name), valid) << '"' << name << '"';
 }
 
-struct AliasCase {
-    const char* what;
-    std::vector<std::string> hostNames;
-    HostToDos expected;   // in host byte order
-};
-
-TEST(DosNames, AliasTable)
+std::string AliasOf(const HostToDos& table, const std::string& hostName)
 {
-    const AliasCase cases[] = {
-        {"8.3 names show upper-cased",
-         {"cat.gif", "README", "a.b", "x~1.t"},
-         {{"README", "README"}, {"a.b", "A.B"}, {"cat.gif", "CAT.GIF"}, {"x~1.t", "X~1.T"}}},
-        {"long names with one basis count up",
-         {"holiday photo 2.jpg", "holiday photo 1.jpg"},
-         {{"holiday photo 1.jpg", "HOLIDA~1.JPG"}, {"holiday photo 2.jpg", "HOLIDA~2.JPG"}}},
-        {"an alias steps over a real name",
-         {"holiday photo 1.jpg", "holiday photo 2.jpg", "holida~1.jpg"},
-         {{"holiday photo 1.jpg", "HOLIDA~2.JPG"}, {"holiday photo 2.jpg", "HOLIDA~3.JPG"},
-          {"holida~1.jpg", "HOLIDA~1.JPG"}}},
-        {"all dots but the last are dropped", {"my.photo.v2.jpg"}, {{"my.photo.v2.jpg", "MYPHOT~1.JPG"}}},
-        {"two dots, short", {"a.b.c"}, {{"a.b.c", "AB~1.C"}}},
-        {"case twins: the upper-case one keeps the name",
-         {"Photo.gif", "PHOTO.GIF"},
-         {{"PHOTO.GIF", "PHOTO.GIF"}, {"Photo.gif", "PHOTO~1.GIF"}}},
-        {"characters DOS refuses become _", {"a+b.gif", "x[1],y;z=w.txt"},
-         {{"a+b.gif", "A_B~1.GIF"}, {"x[1],y;z=w.txt", "X_1__Y~1.TXT"}}},
-        {"blanks are dropped", {"read me.txt", "  lead.txt"},
-         {{"  lead.txt", "LEAD~1.TXT"}, {"read me.txt", "README~1.TXT"}}},
-        {"long extensions are cut", {"pic.jpeg", "archive.tar.gz"},
-         {{"archive.tar.gz", "ARCHIV~1.GZ"}, {"pic.jpeg", "PIC~1.JPE"}}},
-        {"long names without extension", {"verylongname", "foo."},
-         {{"foo.", "FOO~1"}, {"verylongname", "VERYLO~1"}}},
-        {"UTF-8 and Latin-1 characters become one _ each",
-         {"caf\xC3\xA9.gif", "caf\xE9.gif"},
-         {{"caf\xC3\xA9.gif", "CAF_~1.GIF"}, {"caf\xE9.gif", "CAF_~2.GIF"}}},
-        {"nothing usable left of the base", {"+ .txt"}, {{"+ .txt", "_~1.TXT"}}},
-    };
-    for (const AliasCase& test : cases) EXPECT_EQ(Assign(test.hostNames), test.expected) << test.what;
+    for (const auto& [host, dos] : table)
+        if (host == hostName) return dos;
+    return "(none)";
 }
 
-TEST(DosNames, AliasBaseShrinksAsTheCounterGrows)
+TEST(DosNames, RealShortNamesShowUpperCased)
 {
-    std::vector<std::string> hostNames;
-    for (int i = 1; i <= 120; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "longname %03d.txt", i);
-        hostNames.push_back(name);
+    EXPECT_EQ(Assign({"cat.gif", "README", "a.b", "x~1.t"}),
+              (HostToDos{{"README", "README"}, {"a.b", "A.B"}, {"cat.gif", "CAT.GIF"}, {"x~1.t", "X~1.T"}}));
+    // Of case twins the upper-case one (first in byte order) keeps the name.
+    HostToDos twins = Assign({"Photo.gif", "PHOTO.GIF"});
+    EXPECT_EQ(AliasOf(twins, "PHOTO.GIF"), "PHOTO.GIF");
+    EXPECT_NE(AliasOf(twins, "Photo.gif"), "PHOTO.GIF");
+}
+
+TEST(DosNames, AliasesKeepTheReadablePartOfTheName)
+{
+    // The alias is the first characters of the base as DOS can write them, '~', a hash
+    // of the whole name, and the extension cut to three characters.
+    struct Case {
+        const char* hostName;
+        const char* prefix;      // what the alias starts with, '~' included
+        const char* extension;   // what it ends with, "" for none
+    };
+    const Case cases[] = {
+        {"holiday photo 1.jpg", "HOL~", ".JPG"},
+        {"my.photo.v2.jpg", "MYP~", ".JPG"},          // all dots but the last are dropped
+        {"a.b.c", "AB~", ".C"},
+        {"a+b.gif", "A_B~", ".GIF"},                   // characters DOS refuses become _
+        {"x[1],y;z=w.txt", "X_1~", ".TXT"},
+        {"  lead.txt", "LEA~", ".TXT"},                // blanks are dropped
+        {"pic.jpeg", "PIC~", ".JPE"},
+        {"archive.tar.gz", "ARC~", ".GZ"},
+        {"verylongname", "VER~", ""},
+        {"foo.", "FOO~", ""},
+        {"caf\xC3\xA9.gif", "CAF~", ".GIF"},           // one UTF-8 character, one _
+        {"\xC3\xA9t\xC3\xA9.gif", "_T_~", ".GIF"},
+        {"+ .txt", "_~", ".TXT"},                      // nothing usable left of the base
+    };
+    for (const Case& c : cases) {
+        std::string alias = AliasOf(Assign({c.hostName}), c.hostName);
+        EXPECT_TRUE(dosfs::IsShortName(alias)) << c.hostName << " -> " << alias;
+        EXPECT_EQ(dosfs::UpperAscii(alias), alias);
+        EXPECT_EQ(alias.rfind(c.prefix, 0), 0u) << c.hostName << " -> " << alias;
+        std::string extension = alias.find('.') == std::string::npos ? "" : alias.substr(alias.find('.'));
+        EXPECT_EQ(extension, c.extension) << c.hostName << " -> " << alias;
+        EXPECT_EQ(alias.find('.') == std::string::npos ? alias.size() : alias.find('.'), 8u) << alias;
     }
-    HostToDos names = Assign(hostNames);
-    ASSERT_EQ(names.size(), 120u);
-    EXPECT_EQ(names[0].second, "LONGNA~1.TXT");
-    EXPECT_EQ(names[8].second, "LONGNA~9.TXT");
-    EXPECT_EQ(names[9].second, "LONGN~10.TXT");
-    EXPECT_EQ(names[98].second, "LONGN~99.TXT");
-    EXPECT_EQ(names[99].second, "LONG~100.TXT");
-    EXPECT_EQ(names[119].second, "LONG~120.TXT");
+}
+
+// Names of the kind cameras and scanners write: long, sharing long prefixes.
+std::vector<std::string> CrowdedNames(int count)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        char photo[40], page[40];
+        std::snprintf(photo, sizeof photo, "IMG_20240101_%06d.jpg", 81500 + i * 7);
+        std::snprintf(page, sizeof page, "Long Name %c%d.txt", 'A' + i % 26, i / 26);
+        names.push_back(photo);
+        names.push_back(page);
+    }
+    return names;
+}
+
+TEST(DosNames, AnAliasNeverDependsOnTheOtherFilesOfItsFolder)
+{
+    const std::vector<std::string> folder = CrowdedNames(150);
+    const HostToDos all = Assign(folder);
+    ASSERT_EQ(all.size(), folder.size());
+    // Each name alone gets the alias it has among all the others: no clash in this folder.
+    for (const auto& [host, dos] : all) EXPECT_EQ(AliasOf(Assign({host}), host), dos) << host;
+
+    // Deleting, adding or renaming any one file leaves every other alias as it was.
+    for (size_t changed = 0; changed < folder.size(); changed += 13) {
+        std::vector<std::string> deleted = folder;
+        deleted.erase(deleted.begin() + static_cast<long>(changed));
+        std::vector<std::string> renamed = deleted;
+        renamed.push_back(folder[changed] + " (copy)");
+        std::vector<std::string> added = folder;
+        added.push_back("IMG_20240101_081500 (2).jpg");
+        added.push_back("img_20~1.jpg");
+        for (const auto* variant : {&deleted, &renamed, &added}) {
+            HostToDos after = Assign(*variant);
+            for (const auto& [host, dos] : after)
+                if (AliasOf(all, host) != "(none)") {
+                    EXPECT_EQ(dos, AliasOf(all, host)) << host;
+                }
+        }
+    }
+}
+
+TEST(DosNames, AClashMovesOnlyTheLaterNameAndTheRunRemembersIt)
+{
+    // Find two names whose first candidate is the same alias.
+    std::string first, second;
+    std::map<std::string, std::string> byAlias;
+    for (int i = 0; i < 200000 && second.empty(); ++i) {
+        std::string name = "clash test " + std::to_string(i) + ".txt";
+        std::string alias = AliasOf(Assign({name}), name);
+        auto [it, fresh] = byAlias.emplace(alias, name);
+        if (!fresh) {
+            first = std::min(it->second, name);
+            second = std::max(it->second, name);
+        }
+    }
+    ASSERT_FALSE(second.empty());
+    HostToDos both = Assign({first, second});
+    EXPECT_EQ(AliasOf(both, first), AliasOf(Assign({first}), first));
+    EXPECT_NE(AliasOf(both, second), AliasOf(both, first));
+    EXPECT_TRUE(dosfs::IsShortName(AliasOf(both, second)));
+
+    // Once shown under its moved alias, the second keeps it after the first is gone.
+    dosfs::AliasMemory shown{{second, AliasOf(both, second)}};
+    std::vector<DosNameEntry> after = dosfs::AssignShortNames({second}, &shown);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].dosName, AliasOf(both, second));
+    // A real 8.3 name always wins over a remembered alias.
+    std::string real = AliasOf(both, second);
+    after = dosfs::AssignShortNames({second, real}, &shown);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(AliasOf({{after[0].hostName, after[0].dosName}, {after[1].hostName, after[1].dosName}}, real), real);
 }
 
 TEST(DosNames, CrowdedFolderGetsUniqueValidNames)
 {
-    // Long names of a few shared bases mixed with real names that look like their aliases.
+    // Long names of a few shared bases mixed with real names that look like aliases.
     std::vector<std::string> hostNames;
     for (int i = 0; i < 400; ++i) {
         hostNames.push_back("holiday photo " + std::to_string(i) + ".jpeg");
         hostNames.push_back("Holiday Photo " + std::to_string(i) + ".JPEG");
         hostNames.push_back("holid " + std::to_string(i) + ".jpg");
     }
-    for (const char* real : {"HOLIDA~1.JPE", "holida~2.jpe", "HOLID~10.JPE", "HOLI~100.JPE", "HOLID~1.JPG"})
-        hostNames.push_back(real);
+    // Real names equal to some of the aliases the long names would otherwise get.
+    HostToDos alone = Assign(std::vector<std::string>(hostNames.begin(), hostNames.begin() + 6));
+    std::vector<std::string> reals;
+    for (const auto& [host, dos] : alone) reals.push_back(dosfs::UpperAscii(dos) == dos && host[0] == 'h' ? dos : "");
+    reals.push_back("holida~2.jpe");
+    for (const std::string& real : reals)
+        if (!real.empty()) hostNames.push_back(real);
     std::vector<DosNameEntry> entries = dosfs::AssignShortNames(hostNames);
     ASSERT_EQ(entries.size(), hostNames.size());
     std::set<std::string> seen;
@@ -108,11 +183,9 @@ TEST(DosNames, CrowdedFolderGetsUniqueValidNames)
         EXPECT_TRUE(dosfs::IsShortName(entry.dosName)) << entry.dosName;
         EXPECT_EQ(dosfs::UpperAscii(entry.dosName), entry.dosName);
         EXPECT_TRUE(seen.insert(entry.dosName).second) << "twice: " << entry.dosName;
-    }
-    // Real 8.3 names keep their own names.
-    for (const DosNameEntry& entry : entries) {
-        if (entry.hostName == "holida~2.jpe") {
-            EXPECT_EQ(entry.dosName, "HOLIDA~2.JPE");
+        // Real 8.3 names keep their own names.
+        if (dosfs::IsShortName(entry.hostName)) {
+            EXPECT_EQ(entry.dosName, dosfs::UpperAscii(entry.hostName));
         }
     }
     // The same folder always reads the same, whatever order the host lists it in.

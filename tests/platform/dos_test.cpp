@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,19 @@ namespace {
 namespace fs = std::filesystem;
 
 int criticalErrors = 0;
+
+// The alias a long host name gets (it depends on that name alone).
+std::string Alias(const std::string& hostName)
+{
+    std::vector<DosNameEntry> entries = dosfs::AssignShortNames({hostName});
+    return entries.empty() ? std::string() : entries[0].dosName;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 void CountCriticalError() { ++criticalErrors; }
 
 // Sets an environment variable for one test and puts the old value back afterwards.
@@ -168,17 +182,17 @@ TEST_F(DosTest, NamesResolveInAnyCaseThroughShortNamesAndAliases)
     MakeFile("c/Holiday Photo.JPG", "alias");
     MakeFile("c/cat.gif", "cat");
     MakeFile("c/Holiday Pictures/beach.gif", "beach");
-    for (const char* name : {"holida~1.jpg", "HOLIDA~1.JPG", "C:\\HoLiDa~1.JpG", "c:/holida~1.jpg", "Holiday Photo.JPG"})
-        EXPECT_EQ(ReadDosFile(name), "alias") << name;
+    const std::string photo = Alias("Holiday Photo.JPG"), folder = Alias("Holiday Pictures");
+    for (const std::string& name : {Lower(photo), photo, "C:\\" + photo, "c:/" + Lower(photo), std::string("Holiday Photo.JPG")})
+        EXPECT_EQ(ReadDosFile(name.c_str()), "alias") << name;
     for (const char* name : {"CAT.GIF", "cat.gif", "Cat.Gif", "CAT.GIF.", "\\CAT.GIF", "C:CAT.GIF"})
         EXPECT_EQ(ReadDosFile(name), "cat") << name;
-    // The folder's alias differs from the photo's by the extension alone.
-    for (const char* name : {"HOLIDA~1\\BEACH.GIF", "holida~1/beach.gif", "C:\\HOLIDA~1\\.\\BEACH.GIF"})
-        EXPECT_EQ(ReadDosFile(name), "beach") << name;
-    EXPECT_EQ(DosHostPathOf("holida~1.jpg"), Host("c/Holiday Photo.JPG"));
-    EXPECT_EQ(DosGetAttributes("HOLIDA~1.JPG"), 0);
-    EXPECT_EQ(DosGetAttributes("HOLIDA~1"), kAttrDirectory);
-    EXPECT_EQ(DosGetAttributes("HOLIDA~3.JPG"), -1);
+    for (const std::string& name : {folder + "\\BEACH.GIF", Lower(folder) + "/beach.gif", "C:\\" + folder + "\\.\\BEACH.GIF"})
+        EXPECT_EQ(ReadDosFile(name.c_str()), "beach") << name;
+    EXPECT_EQ(DosHostPathOf(Lower(photo).c_str()), Host("c/Holiday Photo.JPG"));
+    EXPECT_EQ(DosGetAttributes(photo.c_str()), 0);
+    EXPECT_EQ(DosGetAttributes(folder.c_str()), kAttrDirectory);
+    EXPECT_EQ(DosGetAttributes((folder + ".JPE").c_str()), -1);
     EXPECT_EQ(DosLastError(), kDosFileNotFound);
 }
 
@@ -216,13 +230,13 @@ TEST_F(DosTest, HostPathsTranslateToDosPaths)
     MakeFile("c/pics/new/cat.gif");
     MakeFile("c/Holiday Pictures/x.gif");
     MakeFile("d/cat.gif");
-    const std::pair<std::string, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {Host("c/pics/new/cat.gif"), "C:\\PICS\\NEW\\CAT.GIF"},
         {Host("c"), "C:\\"},
         {Host("c/pics/"), "C:\\PICS"},
         {Host("c/pics/../pics/new"), "C:\\PICS\\NEW"},
-        {Host("c/Holiday Pictures/x.gif"), "C:\\HOLIDA~1\\X.GIF"},
-        {Host("c/pics/new/Not There Yet.jpeg"), "C:\\PICS\\NEW\\NOTTHE~1.JPE"},   // the alias it would get
+        {Host("c/Holiday Pictures/x.gif"), "C:\\" + Alias("Holiday Pictures") + "\\X.GIF"},
+        {Host("c/pics/new/Not There Yet.jpeg"), "C:\\PICS\\NEW\\" + Alias("Not There Yet.jpeg")},   // the alias it would get
         {Host("d/cat.gif"), "D:\\CAT.GIF"},
         {Host("temp"), "Z:\\"},
         {Host("c/missing/x.gif"), ""},
@@ -276,7 +290,7 @@ TEST_F(DosTest, StartsInTheHostWorkingDirectory)
     fs::current_path(root_ / "d/sub/deeper long name");
     DosReset("");
     EXPECT_EQ(DosGetDrive(), 3);
-    EXPECT_EQ(CurrentDirectory(0), "SUB\\DEEPER~1");
+    EXPECT_EQ(CurrentDirectory(0), "SUB\\" + Alias("deeper long name"));
     EXPECT_EQ(CurrentDirectory(3), "");
 }
 
@@ -354,14 +368,15 @@ TEST_F(DosTest, FindMatchesWildcardsAndAttributes)
     for (const char* name : {"CAT.GIF", "DOG.GIF", "README", "NOTES.TXT", "cats.gif", "holiday photo.jpeg", "pics/inside.txt"})
         MakeFile(fs::path("c") / name);
     using Names = std::vector<std::string>;
+    const std::string holiday = Alias("holiday photo.jpeg");
     struct Case {
         const char* pattern;
         uint8_t attributes;
         Names expected;
     };
     const Case cases[] = {
-        {"*.*", 0, {"CAT.GIF", "CATS.GIF", "DOG.GIF", "HOLIDA~1.JPE", "NOTES.TXT", "README"}},
-        {"*.*", kAttrDirectory, {"CAT.GIF", "CATS.GIF", "DOG.GIF", "HOLIDA~1.JPE", "NOTES.TXT", "PICS", "README"}},
+        {"*.*", 0, {"CAT.GIF", "CATS.GIF", "DOG.GIF", holiday, "NOTES.TXT", "README"}},
+        {"*.*", kAttrDirectory, {"CAT.GIF", "CATS.GIF", "DOG.GIF", holiday, "NOTES.TXT", "PICS", "README"}},
         {"*", 0, {"README"}},
         {"*", kAttrDirectory, {"PICS", "README"}},
         {"*.GIF", 0, {"CAT.GIF", "CATS.GIF", "DOG.GIF"}},
@@ -369,7 +384,7 @@ TEST_F(DosTest, FindMatchesWildcardsAndAttributes)
         {"CAT?.GIF", 0, {"CAT.GIF", "CATS.GIF"}},
         {"c*.gif", kAttrHidden | kAttrSystem, {"CAT.GIF", "CATS.GIF"}},
         {"README.*", 0, {"README"}},
-        {"*.JP?", 0, {"HOLIDA~1.JPE"}},
+        {"*.JP?", 0, {holiday}},
         {"C:\\*.TXT", 0, {"NOTES.TXT"}},
         {"PICS\\*.*", kAttrDirectory, {".", "..", "INSIDE.TXT"}},
         {"pics/*.*", 0, {"INSIDE.TXT"}},
@@ -480,16 +495,11 @@ TEST_F(DosTest, AFolderOfTwelveHundredFilesListsEveryFileOnce)
     EXPECT_EQ(unique.size(), 1200u);
     for (const std::string& name : names) EXPECT_TRUE(dosfs::IsShortName(name)) << name;
 
-    // Aliases count up in host name order, the base shrinking as the number grows.
-    const std::pair<const char*, const char*> samples[] = {
-        {"BIG\\HOLIDA~1.JPG", "holiday photo 0000.jpg"},
-        {"BIG\\HOLIDA~9.JPG", "holiday photo 0008.jpg"},
-        {"BIG\\HOLID~10.JPG", "holiday photo 0009.jpg"},
-        {"BIG\\HOLI~100.JPG", "holiday photo 0099.jpg"},
-        {"big\\hol~1000.jpg", "holiday photo 0999.jpg"},
-        {"BIG\\HOL~1200.JPG", "holiday photo 1199.jpg"},
-    };
-    for (const auto& [dosName, content] : samples) EXPECT_EQ(ReadDosFile(dosName), content) << dosName;
+    // Every name reaches its own file.
+    std::vector<DosNameEntry> entries = DosNamesOfFolder(Host("c/big"));
+    ASSERT_EQ(entries.size(), 1200u);
+    for (size_t i = 0; i < entries.size(); i += 97)
+        EXPECT_EQ(ReadDosFile(("big\\" + Lower(entries[i].dosName)).c_str()), entries[i].hostName) << entries[i].dosName;
 }
 
 TEST_F(DosTest, RenameStaysOnItsDrive)
@@ -515,7 +525,7 @@ TEST_F(DosTest, RenameStaysOnItsDrive)
     }
     EXPECT_EQ(ReadDosFile("PICS\\KITTY.GIF"), "cat");
 
-    EXPECT_EQ(DosRename("holida~1.jpg", "HOLIDAY.JPG"), 0);
+    EXPECT_EQ(DosRename(Lower(Alias("Holiday Photo.JPG")).c_str(), "HOLIDAY.JPG"), 0);
     EXPECT_TRUE(fs::exists(root_ / "c/HOLIDAY.JPG"));
     EXPECT_FALSE(fs::exists(root_ / "c/Holiday Photo.JPG"));
 
@@ -539,7 +549,7 @@ TEST_F(DosTest, DeleteRemovesFilesOnly)
     EXPECT_EQ(DosDelete("PICS"), -1);
     EXPECT_EQ(DosLastError(), kDosAccessDenied);
     EXPECT_TRUE(fs::exists(root_ / "c/pics"));
-    EXPECT_EQ(DosDelete("LONGNA~1.GIF"), 0);
+    EXPECT_EQ(DosDelete(Alias("Long Name.gif").c_str()), 0);
     EXPECT_FALSE(fs::exists(root_ / "c/Long Name.gif"));
     EXPECT_EQ(DosDelete("NOPE\\X.GIF"), -1);
     EXPECT_EQ(DosLastError(), kDosPathNotFound);
@@ -583,12 +593,12 @@ TEST_F(DosTest, OpenFindsExistingFilesAndCreatesNewOnesAsNamed)
     EXPECT_EQ(ReadDosFile("pics\\NEW.GIF"), "GIF89a");
 
     // Writing through an alias replaces that file rather than making a second one.
-    file = DosOpenFile("holida~1.jpg", "wb");
+    file = DosOpenFile(Lower(Alias("Holiday Photo.JPG")).c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("new", file);
     std::fclose(file);
     EXPECT_EQ(DosNamesOfFolder(Host("c")).size(), 2u);
-    EXPECT_EQ(ReadDosFile("HOLIDA~1.JPG"), "new");
+    EXPECT_EQ(ReadDosFile(Alias("Holiday Photo.JPG").c_str()), "new");
 
     file = DosOpenFile("PICS\\NEW.GIF", "r+b");
     ASSERT_NE(file, nullptr);
@@ -668,9 +678,9 @@ TEST_F(DosTest, FolderChangesShowEvenInLongUnchangedFolders)
     fs::last_write_time(root_ / "c/pics", fs::file_time_type::clock::now() - std::chrono::hours(1));
     EXPECT_EQ(FindAll("PICS\\*.*", 0), std::vector<std::string>{"A.TXT"});
     MakeFile("c/pics/Long Name.txt");
-    EXPECT_EQ(Sorted(FindAll("PICS\\*.*", 0)), (std::vector<std::string>{"A.TXT", "LONGNA~1.TXT"}));
+    EXPECT_EQ(Sorted(FindAll("PICS\\*.*", 0)), Sorted({"A.TXT", Alias("Long Name.txt")}));
     fs::remove(root_ / "c/pics/a.txt");
-    EXPECT_EQ(FindAll("PICS\\*.*", 0), std::vector<std::string>{"LONGNA~1.TXT"});
+    EXPECT_EQ(FindAll("PICS\\*.*", 0), std::vector<std::string>{Alias("Long Name.txt")});
     EXPECT_EQ(DosOpenFile("PICS\\A.TXT", "rb"), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/corpus.h"
 #include "readers/gif_builder.h"
 #include "readers/gif_fixture.h"
 
@@ -73,6 +74,11 @@ constexpr Departure kDepartures[] = {
 
 class GifCorpusTest : public GifTest {
 protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_CORPUS();
+        GifTest::SetUp();
+    }
     // Compares the stored picture with Pillow's over the logical screen; returns the
     // number of pixels that differ and describes the first. Where Pillow's picture is
     // transparent, and outside the only image of a file, the store holds the background.

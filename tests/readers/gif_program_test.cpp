@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "support/corpus.h"
 #include "support/run_program.h"
 
 namespace {
@@ -33,6 +34,7 @@ const char* kCompare =
 
 TEST(GifProgram, ACommandLinePictureIsShownAsDecoded)
 {
+    SKIP_WITHOUT_CORPUS();
     if (std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") != 0) GTEST_SKIP() << "python3-pil is not installed";
     TempFolder folder;
     for (const char* name : {"pillow__hopper.gif", "imggif__interlaced.gif"}) {

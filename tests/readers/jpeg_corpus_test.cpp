@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "support/corpus.h"
 #include "colour/colour_reduction.h"
 #include "readers/tga_fixture.h"
 #include "support/colour_reference.h"
@@ -56,6 +57,11 @@ const BadFile kBadFiles[] = {
 
 class JpegCorpus : public TgaJpegTest {
 protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_CORPUS();
+        TgaJpegTest::SetUp();
+    }
     // Reads the file with each palette setting that matters for it, expecting `messages`;
     // a shown picture is checked against Pillow's with `compare`.
     void ReadAndCompare(const std::string& relative, const std::vector<std::string>& messages, bool shown, bool compare)

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/corpus.h"
 #include "colour/colour_reduction.h"
 #include "readers/bmp.h"
 #include "readers/pcx.h"
@@ -200,6 +201,11 @@ constexpr Expected kBmpExpected[] = {
 
 class PcxBmpCorpus : public PictureTest {
 protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_CORPUS();
+        PictureTest::SetUp();
+    }
     struct Format {
         const char* folder;
         Reader reader;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "support/corpus.h"
 #include "colour/colour_reduction.h"
 #include "readers/tga_fixture.h"
 #include "support/colour_reference.h"
@@ -120,6 +121,11 @@ Expected ExpectedOfIndexed(const PillowImage& pillow, const TgaFacts& facts)
 
 class TgaCorpus : public TgaJpegTest {
 protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_CORPUS();
+        TgaJpegTest::SetUp();
+    }
     // Reads the file with each palette setting that matters for it and, with `compare`,
     // checks the picture against Pillow's (`comparedPath`: the file Pillow decodes).
     void ReadAndCompare(const std::string& relative, bool compare, std::string comparedPath = "")

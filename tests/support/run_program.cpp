@@ -1,5 +1,6 @@
 #include "support/run_program.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,34 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// A hard link where the file system allows one (cheap, the same inode), else a copy.
+void LinkOrCopy(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(from, to, error);
+    if (error) std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+}
+
+std::string ProgramInFolder(const std::string& binary, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    fs::path source(binary);
+    fs::path program = fs::path(folder) / source.filename();
+    LinkOrCopy(source, program);
+    std::string base = source.stem().string();
+    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* extension : {".LGO", ".LGX"}) {
+        fs::path logo = source.parent_path() / (base + extension);
+        if (fs::exists(logo)) LinkOrCopy(logo, fs::path(folder) / logo.filename());
+    }
+    return program.string();
+}
+
+}  // namespace
 
 ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& variables, const std::string& workingDirectory)
@@ -18,6 +47,12 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
 
     TempFolder scratch;
     std::string errorPath = scratch.path() + "/stderr";
+    // The program keeps its configuration, temporary lists and palette files in its own
+    // folder. Tests running side by side must not share the build's, so each run of the
+    // build's program starts it from a folder of its own, with the start-up logo beside
+    // it as in the build. A program a test placed in its own folder runs where it is.
+    std::string program = binary;
+    if (std::filesystem::weakly_canonical(binary) == std::filesystem::weakly_canonical(KALEIDON_BINARY)) program = ProgramInFolder(binary, scratch.path() + "/bin");
     pid_t child = fork();
     if (child == 0) {
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
@@ -30,7 +65,6 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
         std::vector<char*> envp, argv;
         for (std::string& s : strings) envp.push_back(s.data());
         envp.push_back(nullptr);
-        std::string program = binary;
         argv.push_back(program.data());
         std::vector<std::string> args = arguments;
         for (std::string& a : args) argv.push_back(a.data());
