@@ -1,4 +1,6 @@
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 
 #include "browser/file_list_screen.h"
@@ -146,6 +148,30 @@ TEST_F(DialogTest, RenameRefusesTwoMarkedFiles)
     EXPECT_TRUE(HostFile(folderC / "OLD.TXT"));
     EXPECT_TRUE(HostFile(folderC / "OTHER.TXT"));
     EXPECT_EQ(MarkedEntries(), 0);
+}
+
+TEST_F(DialogTest, RenamingALongNameReachesThatFileAfterOthersWent)
+{
+    for (const char* name : {"Long Name A.txt", "Long Name B.txt", "Long Name C.txt"})
+        std::ofstream(folderC / name) << name;
+    ScanDirectory(0);
+    std::string alias = DosPathOfHost((folderC / "Long Name B.txt").string());
+    alias = alias.substr(alias.rfind('\\') + 1);
+    Mark(alias.c_str(), 1);
+    MarkedCount = 1;
+    // Files listed before it go away behind the program's back.
+    fs::remove(folderC / "Long Name A.txt");
+    fs::remove(folderC / "OLD.TXT");
+    Type("new.txt");
+    Type("Y");
+
+    RenameFileDialog();
+
+    EXPECT_EQ(frontEnd->errorBeeps, 0);
+    std::ifstream renamed(folderC / "NEW.TXT");
+    std::string content((std::istreambuf_iterator<char>(renamed)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "Long Name B.txt");
+    EXPECT_TRUE(HostFile(folderC / "Long Name C.txt"));
 }
 
 struct RenameCase {
