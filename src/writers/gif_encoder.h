@@ -1,0 +1,76 @@
+// The GIF image-data encoder: LZW with variable-length codes from the minimum code size
+// up to 12 bits, a clear code once the code table is full, codes packed least significant
+// bit first into data sub-blocks of 254 or 255 bytes. The code table is a fixed 5,003-slot
+// hash (a prime above 4,096) with open addressing, allocated for each encoding.
+//
+// All the state of one encoding lives in one GifEncoder; the bit packer and the block
+// writer are separate steps below it.
+#pragma once
+
+#include <cstdint>
+
+#include "writers/byte_sink.h"
+
+// Where the encoder takes its pixels from: next(context) answers the next pixel value, -1
+// after the last one, or another negative value for an error of the source.
+struct PixelFeed {
+    int (*next)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+// GifLzwEncode's results.
+enum GifEncodeResult : int {
+    kGifEncodeOk = 0,
+    kGifEncodeWriteFailed = 1,     // a byte could not be written: the encoding stopped there
+    kGifEncodeNoTable = -2,        // no memory for the code table: nothing written
+    kGifEncodeBadCodeSize = -3,    // minimum code size outside 2..9: nothing written
+};
+
+constexpr int kGifHashSlots = 5003;
+constexpr int kGifMaxCode = 4095;        // codes are at most 12 bits wide
+constexpr int kGifMaxCodeBits = 12;
+constexpr int kGifBlockBytes = 255;      // the largest data sub-block
+constexpr int kGifFlushAt = 254;         // completed bytes that go out as a block
+
+// One slot of the code table: the string prefix + suffix has the code `code` (0: empty).
+// The suffix is a pixel value of up to 9 bits.
+struct GifCodeSlot {
+    uint16_t prefix;
+    uint16_t code;
+    uint16_t suffix;
+};
+
+// Codes on their way to the stream: the bits of the block being filled.
+struct GifCodePacker {
+    ByteSink* sink = nullptr;
+    int bitPosition = 0;               // bits filled in `buffer`
+    // A full block, the byte the last code ran into, and the two bytes a 12-bit code at
+    // the end of a block may touch.
+    uint8_t buffer[kGifBlockBytes + 3] = {};
+};
+
+struct GifEncoder {
+    GifCodeSlot table[kGifHashSlots];
+    int minimumCodeSize = 8;
+    int codeSize = 9;                  // bits of the next code
+    int clearCode = 256;
+    int endCode = 257;
+    int nextFree = 258;                // the code the next new string gets
+    int codeLimit = 512;               // 1 << codeSize
+    GifCodePacker packer;
+};
+
+// One data sub-block: the count byte, then `count` bytes (1..255; 0 writes the terminator).
+bool WriteGifBlock(ByteSink& sink, const uint8_t* bytes, int count);
+
+// Adds `code` of `bits` bits; first writes the completed bytes as a block when there are
+// 254 or more of them. False when the block could not be written.
+bool PackGifCode(GifCodePacker& packer, int code, int bits);
+// Writes what is left in the packer as the last block(s).
+bool FlushGifCodes(GifCodePacker& packer);
+
+// Encodes the pixels of `feed` with minimum code size `minimumCodeSize` (1 is taken as 2):
+// writes the code size byte, the data sub-blocks and the empty block that ends them.
+// Pixel values are taken modulo 2^minimumCodeSize, so every stream written is valid.
+// Returns a GifEncodeResult, or the feed's own negative error (other than -1).
+int GifLzwEncode(int minimumCodeSize, PixelFeed feed, ByteSink& sink);
