@@ -1,0 +1,52 @@
+#include "print/job_screen.h"
+
+#include "app/settings.h"
+#include "display/display_state.h"
+#include "platform/bgi.h"
+#include "platform/console.h"
+#include "readers/reader_frame.h"
+#include "ui/input.h"
+#include "ui/text_ui.h"
+
+namespace {
+
+bool ColourScreen() { return ImageHeader.colourView != 0; }
+
+}  // namespace
+
+void ShowJobMessage(const char* text)
+{
+    if (ColourScreen()) {
+        BgiSetColour(UiColours.red);
+        GraphicsPrint(2, 10, "%s", text);
+        return;
+    }
+    ConsoleGotoXY(2, 1);
+    ConsolePuts(text);
+}
+
+void ShowJobProgress(JobProgress& progress, long percent)
+{
+    if (ColourScreen()) {
+        BgiSetColour(UiColours.black);
+        GraphicsPrint(2, 10, "%% Complete = %ld ", progress.shown);
+        BgiSetColour(UiColours.green);
+        GraphicsPrint(2, 10, "%% Complete = %ld ", percent);
+    } else {
+        ConsoleGotoXY(2, 2);
+        ConsolePrintf("%% Complete = %ld\r", percent);
+    }
+    progress.shown = percent;
+}
+
+bool JobAborted()
+{
+    if (!AbortRequested()) return false;
+    if (Settings.AutoPlot) ImageStatus = kStatusCancelled;
+    return true;
+}
+
+void RestoreScreenPalette()
+{
+    if (ColourScreen()) LoadPalette(WorkingPalette);
+}

@@ -1,0 +1,23 @@
+// What a print job shows and asks while it runs: its one-line messages, the progress line
+// and the abort test, on a 256-colour screen through the graphics library or on a
+// two-colour screen through the console.
+#pragma once
+
+// A message of the job: in UI red at pixel (2, 10) on a 256-colour screen, at column 2,
+// line 1 of the console on a two-colour one.
+void ShowJobMessage(const char* text);
+
+// The progress line "% Complete = n": on a 256-colour screen the value shown before is
+// drawn again in UI black (erased) and the new one in UI green at pixel (2, 10); on a
+// two-colour screen written at column 2, line 2 of the console.
+struct JobProgress {
+    long shown = 0;
+};
+void ShowJobProgress(JobProgress& progress, long percent);
+
+// The abort test of one printed row: true when the user stopped the job (Escape or the
+// right button); while printing unattended that also cancels the presentation.
+bool JobAborted();
+
+// Puts the working palette back into the DAC when a 256-colour screen shows the picture.
+void RestoreScreenPalette();

@@ -1,0 +1,148 @@
+#include "print/printer_channel.h"
+
+#include <cstring>
+
+#include "app/settings.h"
+#include "platform/dos.h"
+#include "platform/printer.h"
+#include "print/packbits.h"
+#include "print/printer_models.h"
+#include "readers/reader_frame.h"
+
+PrinterChannelRecord PrinterChannel;
+
+namespace {
+
+// Printer BIOS status bits.
+constexpr uint8_t kNotBusy = 0x80;
+constexpr uint8_t kPaperOut = 0x20;
+constexpr uint8_t kSelected = 0x10;
+constexpr uint8_t kIoError = 0x08;
+constexpr uint8_t kTimeOut = 0x01;
+
+// The rows the jobs hand over are at most 600 bytes (8 inches at 600 dots per inch); the
+// senders keep their packed rows on the stack, sized by the worst case of the packer.
+constexpr int kLongestRow = 600;
+constexpr int kLongestPacked = PackBitsBound(kLongestRow);
+
+bool PrintingToFile() { return Settings.PrinterPort == kPrintToFile; }
+uint8_t PortNumber() { return static_cast<uint8_t>(Settings.PrinterPort == 1 ? 1 : 0); }
+
+bool Compressed() { return Settings.PrintCompression && CurrentModel().acceptsCompression; }
+
+void PutCommand(const char* format, int count)
+{
+    char command[50];
+    std::snprintf(command, sizeof command, format, count);
+    PrinterPutString(command);
+}
+
+// The jobs never hand over a longer row; one that is longer is cut rather than packed
+// past the end of the stack buffer.
+int Clamped(int count) { return count < 0 ? 0 : (count > kLongestRow ? kLongestRow : count); }
+
+}  // namespace
+
+int PrinterReady()
+{
+    if (PrintingToFile()) return 1;
+    const uint8_t status = PrinterStatus(PortNumber());
+    if (status & (kTimeOut | kIoError | kPaperOut)) return 0;
+    return (status & kSelected) ? 1 : 0;
+}
+
+void PrinterPutByte(uint8_t byte)
+{
+    if (PrintingToFile()) {
+        // A print file that could not be created takes nothing.
+        if (PrinterChannel.printFile) std::fputc(byte, PrinterChannel.printFile);
+        return;
+    }
+    // The printer takes a byte only when it is not busy; the wait has no limit.
+    const uint8_t port = PortNumber();
+    while ((PrinterStatus(port) & kNotBusy) == 0) {
+    }
+    PrinterSendByte(port, byte);
+}
+
+void PrinterPutString(const char* text)
+{
+    for (; *text; ++text) PrinterPutByte(static_cast<uint8_t>(*text));
+}
+
+void PrinterPutData(const uint8_t* data, int count)
+{
+    PrinterChannel.rasterBytesSent += static_cast<uint32_t>(count);
+    for (int i = 0; i < count; ++i) PrinterPutByte(data[i]);
+}
+
+void PrinterPutRowData(const uint8_t* data, int count)
+{
+    const uint8_t flip = IsTwoColourKind(ImageHeader.kind) ? 0xFF : 0x00;
+    PrinterChannel.rasterBytesSent += static_cast<uint32_t>(count);
+    for (int i = 0; i < count; ++i) PrinterPutByte(static_cast<uint8_t>(data[i] ^ flip));
+}
+
+void SendMonoRasterRow(const uint8_t* row, int count)
+{
+    count = Clamped(count);
+    if (!Compressed()) {
+        PutCommand("\x1b*b%dW", count);
+        PrinterPutRowData(row, count);
+        return;
+    }
+    uint8_t packed[kLongestPacked];
+    const uint8_t flip = IsTwoColourKind(ImageHeader.kind) ? 0xFF : 0x00;
+    const int length = PackRasterRow(row, count, packed, flip);
+    PutCommand("\x1b*b%dW", length);
+    PrinterPutData(packed, length);
+}
+
+void SendPlaneRasterRow(const uint8_t* plane, int count, bool lastPlane)
+{
+    count = Clamped(count);
+    const char* command = lastPlane ? "\x1b*b%dW" : "\x1b*b%dV";
+    if (!Compressed()) {
+        PutCommand(command, count);
+        PrinterPutData(plane, count);
+        return;
+    }
+    uint8_t packed[kLongestPacked];
+    const int length = PackRasterRow(plane, count, packed);
+    PutCommand(command, length);
+    PrinterPutData(packed, length);
+}
+
+int RowInRange(int current, int end)
+{
+    if (Settings.Rotation == 180) return current > end ? 1 : 0;
+    return current < end ? 1 : 0;
+}
+
+void PrintFileName(const char* imageName, char* out, size_t size)
+{
+    // Only the last part of the name loses its extension: a directory may carry a "." too.
+    const char* base = imageName;
+    for (const char* p = imageName; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    const char* dot = std::strchr(base, '.');
+    const size_t keep = dot ? static_cast<size_t>(dot - imageName) : std::strlen(imageName);
+    std::snprintf(out, size, "%.*s.klp", static_cast<int>(keep), imageName);
+}
+
+bool OpenPrintFile(const char* imageName)
+{
+    if (!PrintingToFile()) return true;
+    ClosePrintFile();
+    char name[128];
+    PrintFileName(imageName, name, sizeof name);
+    PrinterChannel.printFile = DosOpenFile(name, "wb");
+    return PrinterChannel.printFile != nullptr;
+}
+
+void ClosePrintFile()
+{
+    if (!PrinterChannel.printFile) return;
+    std::fclose(PrinterChannel.printFile);
+    PrinterChannel.printFile = nullptr;
+}
