@@ -53,6 +53,8 @@ int Chebyshev(int a, int b)
     return m > db ? m : db;
 }
 
+}  // namespace
+
 // Gives every cell without an entry the entry of a chosen cell near it. The search walks
 // cubes of growing half-size m around the cell, each cube from its highest red, green and
 // blue down, and takes the first chosen cell it meets; as the cells inside a smaller cube
@@ -78,6 +80,8 @@ void FillUnmappedCells(const uint16_t* chosen, int chosenCount)
     for (int cell = 0; cell < kColourCells; ++cell)
         if (CellMap[cell] < 0) CellMap[cell] = static_cast<int16_t>(-CellMap[cell]);
 }
+
+namespace {
 
 // The error rows (one more entry than the widest line) and the carries of the diffusion.
 int16_t ErrorRow[3][kMaxDiffusionWidth + 1];
@@ -138,7 +142,9 @@ void ResetErrorDiffusion()
     std::memset(Carry, 0, sizeof Carry);
 }
 
-uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const ScreenPalette& palette)
+namespace {
+
+uint8_t Diffuse(uint8_t red, uint8_t green, uint8_t blue, int x, bool shareBelowRight, const ScreenPalette& palette)
 {
     if (x < 0) x = 0;
     if (x >= kMaxDiffusionWidth) x = kMaxDiffusionWidth - 1;
@@ -161,7 +167,7 @@ uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const Sc
         int16_t below = static_cast<int16_t>((5 * rest) >> 3);
         int16_t belowLeft = static_cast<int16_t>(rest - below);
         Carry[c] = static_cast<int16_t>(right + ErrorRow[c][x + 1]);
-        ErrorRow[c][x + 1] = belowRight;
+        ErrorRow[c][x + 1] = shareBelowRight ? belowRight : int16_t{0};
         if (x == 0)
             ErrorRow[c][x] = below;
         else
@@ -169,6 +175,18 @@ uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const Sc
         if (x > 0) ErrorRow[c][x - 1] = static_cast<int16_t>(ErrorRow[c][x - 1] + belowLeft);
     }
     return entry;
+}
+
+}  // namespace
+
+uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const ScreenPalette& palette)
+{
+    return Diffuse(red, green, blue, x, true, palette);
+}
+
+uint8_t ErrorDiffusionInLine(uint8_t red, uint8_t green, uint8_t blue, int x, int width, const ScreenPalette& palette)
+{
+    return Diffuse(red, green, blue, x, x != width - 1, palette);
 }
 
 uint8_t MapStandard(uint8_t red6, uint8_t green6, uint8_t blue6)

@@ -41,6 +41,11 @@ struct ColourCountPlace {
 // With an empty histogram: "Colors = 0", ImageStatus 4, false.
 bool PaletteChoice(ScreenPalette& target, ColourCountPlace place);
 
+// Gives every cell whose CellMap entry is 0 the entry of the nearest of the `chosen` cells
+// (nearest by the largest component difference; among equals the highest cell number),
+// then makes every entry positive. A chosen cell may hold entry 0 itself.
+void FillUnmappedCells(const uint16_t* chosen, int chosenCount);
+
 // Optimised mapping of one 8-bit pixel.
 inline uint8_t MapOptimised(uint8_t red, uint8_t green, uint8_t blue)
 {
@@ -54,6 +59,9 @@ void ResetErrorDiffusion();
 // Maps the 8-bit pixel at column x (0..kMaxDiffusionWidth - 1) with the errors carried to
 // it, and spreads its own error; `palette` is the palette PaletteChoice filled.
 uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const ScreenPalette& palette);
+// The same for lines of `width` pixels whose last pixel passes no below-right share on
+// (the screen filters' way): nothing of it reaches the carry of the line after.
+uint8_t ErrorDiffusionInLine(uint8_t red, uint8_t green, uint8_t blue, int x, int width, const ScreenPalette& palette);
 
 // Standard mapping of one pixel with 6-bit components (0..63): a gray goes to one of the
 // entries 216..231, any other colour to its cell of the 6 x 6 x 6 cube.
