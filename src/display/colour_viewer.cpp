@@ -133,9 +133,9 @@ bool DrawPicture()
     if (fading) FadeOut();
 
     bool twoColour = IsTwoColourKind(ImageHeader.kind);
-    DisplayState.areaWidth = static_cast<int16_t>(Min32(ScreenWidth(), ImageHeader.width));
-    DisplayState.areaHeight = static_cast<int16_t>(Min32(ScreenHeight(), ImageHeader.height));
-    DisplayState.rowBytes = twoColour ? static_cast<int16_t>(BytesForBits(DisplayState.areaWidth)) : DisplayState.areaWidth;
+    DisplayState.areaWidth = Min32(ScreenWidth(), ImageHeader.width);
+    DisplayState.areaHeight = Min32(ScreenHeight(), ImageHeader.height);
+    DisplayState.rowBytes = twoColour ? BytesForBits(DisplayState.areaWidth) : DisplayState.areaWidth;
 
     ImageKind last = ImageHeader.lastKind;
     bool lastOnTwoColourScreen = last == ImageKind::GemImg || last == ImageKind::Hpgl || last == ImageKind::TiffMono ||
@@ -212,11 +212,11 @@ void JumpTo(bool centre, bool last)
     }
     int height = ImageHeader.height, lineBytes = ImageHeader.lineBytes;
     if (centre) {
-        if (d.panVertical) d.firstRow = static_cast<int16_t>(Max32(0, height / 2 - d.areaHeight / 2));
-        if (d.panHorizontal) d.firstByte = static_cast<int16_t>(Max32(0, lineBytes / 2 - d.rowBytes / 2));
+        if (d.panVertical) d.firstRow = Max32(0, height / 2 - d.areaHeight / 2);
+        if (d.panHorizontal) d.firstByte = Max32(0, lineBytes / 2 - d.rowBytes / 2);
     } else if (last) {
-        if (d.panVertical) d.firstRow = static_cast<int16_t>(Max32(0, height - d.areaHeight));
-        if (d.panHorizontal) d.firstByte = static_cast<int16_t>(Max32(0, lineBytes - d.rowBytes));
+        if (d.panVertical) d.firstRow = Max32(0, height - d.areaHeight);
+        if (d.panHorizontal) d.firstByte = Max32(0, lineBytes - d.rowBytes);
     } else {
         d.firstRow = 0;
         d.firstByte = 0;
@@ -270,7 +270,7 @@ void Options()
 
 void ScaleAndSave()
 {
-    int16_t areaWidth = DisplayState.areaWidth, areaHeight = DisplayState.areaHeight, rowBytes = DisplayState.rowBytes;
+    int32_t areaWidth = DisplayState.areaWidth, areaHeight = DisplayState.areaHeight, rowBytes = DisplayState.rowBytes;
     ScaleMode = 1;
     BothWindowsToBankZero();
     CropOrScale(*shown, true);
@@ -392,7 +392,7 @@ bool PanRows(int direction, int fraction)
         DoneBeep();
     }
     bool moved = target != d.firstRow;
-    d.firstRow = static_cast<int16_t>(target);
+    d.firstRow = target;
     return moved;
 }
 
@@ -410,7 +410,7 @@ bool PanBytes(int direction, int fraction)
         DoneBeep();
     }
     bool moved = target != d.firstByte;
-    d.firstByte = static_cast<int16_t>(target);
+    d.firstByte = target;
     return moved;
 }
 

@@ -78,13 +78,15 @@ struct DisplayStateRecord {
     uint16_t mode = kMode13;           // current mode number (998/999 for two-colour)
     uint16_t previousMode = kMode13;   // the mode before the last zoom
     ModeInfo info;                     // of the current mode
-    int16_t areaWidth = 320;           // the part of the screen the image uses
-    int16_t areaHeight = 200;
+    // Sizes and offsets in image rows and bytes are 32-bit: a picture may have up to 65535
+    // rows, and the renderer makes the area the whole picture while it draws it reduced.
+    int32_t areaWidth = 320;           // the part of the screen the image uses
+    int32_t areaHeight = 200;
     int16_t panHorizontal = 0;         // the image is at least as wide as the screen
     int16_t panVertical = 0;           // ... at least as high
-    int16_t firstByte = 0;             // pan offsets: first image byte of a row shown
-    int16_t firstRow = 0;              // ... and first image row shown
-    int16_t rowBytes = 320;            // bytes of an image row shown per screen row
+    int32_t firstByte = 0;             // pan offsets: first image byte of a row shown
+    int32_t firstRow = 0;              // ... and first image row shown
+    int32_t rowBytes = 320;            // bytes of an image row shown per screen row
     uint8_t readWindow = 0;            // 0 window A, 1 window B
     uint8_t writeWindow = 0;
     uint16_t writeSegment = 0xA000;    // where the write window is seen
@@ -94,7 +96,7 @@ struct DisplayStateRecord {
     int16_t monoDriver = 0;            // BGI driver (MCGA) for 998
     int16_t monoBgiMode = 0;           // its mode (high resolution)
     int16_t monoBiosMode = 0;          // the BIOS mode of 999
-    int16_t monoRowBytes = 80;         // bytes per screen row: width / 8 rounded up
+    int32_t monoRowBytes = 80;         // bytes per screen row: width / 8 rounded up
 };
 extern DisplayStateRecord DisplayState;
 

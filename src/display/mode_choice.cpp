@@ -134,11 +134,11 @@ bool ZoomSize(bool zoomIn, int* width, int* height)
     }
 }
 
-int16_t Clamp16(int value, int low, int high)
+int32_t Clamp32(int32_t value, int32_t low, int32_t high)
 {
     if (value > high) value = high;
     if (value < low) value = low;
-    return static_cast<int16_t>(value);
+    return value;
 }
 
 bool Zoom(bool zoomIn)
@@ -162,25 +162,25 @@ bool Zoom(bool zoomIn)
     d.previousMode = before.mode;
     const int imageWidth = ImageHeader.width, imageHeight = ImageHeader.height;
     const int screenX = d.info.xResolution, screenY = d.info.yResolution;
-    d.areaWidth = static_cast<int16_t>(screenX < imageWidth ? screenX : imageWidth);
-    d.areaHeight = static_cast<int16_t>(screenY < imageHeight ? screenY : imageHeight);
+    d.areaWidth = screenX < imageWidth ? screenX : imageWidth;
+    d.areaHeight = screenY < imageHeight ? screenY : imageHeight;
     // Whether an axis pans depends on the image against the new screen, not on the size
     // the search was asked for.
     d.panHorizontal = imageWidth >= screenX;
     d.panVertical = imageHeight >= screenY;
     bool mono = IsTwoColourKind(ImageHeader.kind);
     const int lineBytes = ImageHeader.lineBytes;
-    d.rowBytes = static_cast<int16_t>(mono ? (d.areaWidth + 7) / 8 : d.areaWidth);
+    d.rowBytes = mono ? (d.areaWidth + 7) / 8 : d.areaWidth;
 
     // Keep the middle of the view where it was.
     if (d.panVertical)
-        d.firstRow = Clamp16(before.firstRow + (before.areaHeight - d.areaHeight) / 2, 0, imageHeight - d.areaHeight);
+        d.firstRow = Clamp32(before.firstRow + (before.areaHeight - d.areaHeight) / 2, 0, imageHeight - d.areaHeight);
     else
         d.firstRow = 0;
     if (d.panHorizontal) {
         int shift = (before.areaWidth - d.areaWidth) / 2;
         if (mono) shift /= 8;
-        d.firstByte = Clamp16(before.firstByte + shift, 0, lineBytes - d.rowBytes);
+        d.firstByte = Clamp32(before.firstByte + shift, 0, lineBytes - d.rowBytes);
     } else {
         d.firstByte = 0;
     }
@@ -203,8 +203,8 @@ uint16_t FindVesaMode(int minWidth, int minHeight, int memoryModel, int bitsPerP
     DisplayStateRecord& d = DisplayState;
     d.panHorizontal = d.info.xResolution <= minWidth;
     d.panVertical = d.info.yResolution <= minHeight;
-    d.areaWidth = static_cast<int16_t>(d.info.xResolution);
-    d.areaHeight = static_cast<int16_t>(d.info.yResolution);
+    d.areaWidth = d.info.xResolution;
+    d.areaHeight = d.info.yResolution;
     d.rowBytes = d.areaWidth;
     ImageHeader.colourView = 1;
 
@@ -285,7 +285,7 @@ void SelectVesaMode(int imageWidth, int imageHeight)
             d.areaHeight = 600;
             ImageHeader.colourView = 0;
         }
-        d.monoRowBytes = static_cast<int16_t>((screenWidth + 7) / 8);
+        d.monoRowBytes = (screenWidth + 7) / 8;
         d.panHorizontal = imageWidth >= screenWidth;
         d.panVertical = imageHeight >= screenHeight;
     } else {
@@ -294,8 +294,8 @@ void SelectVesaMode(int imageWidth, int imageHeight)
         MakeCurrent(mode, info);
         d.panHorizontal = imageWidth >= d.info.xResolution;
         d.panVertical = imageHeight >= d.info.yResolution;
-        d.areaWidth = static_cast<int16_t>(d.info.xResolution);
-        d.areaHeight = static_cast<int16_t>(d.info.yResolution);
+        d.areaWidth = d.info.xResolution;
+        d.areaHeight = d.info.yResolution;
         d.rowBytes = d.areaWidth;
         ImageHeader.colourView = 1;
     }

@@ -72,12 +72,12 @@ int PanMap()
     if (d.panHorizontal) {
         int first = c / pixelsPerByte * kScale;
         if (c > 1 && first + rowBytes + lineBytes / kScale >= lineBytes) first = lineBytes - rowBytes;
-        d.firstByte = static_cast<int16_t>(Min32(Max32(first, 0), Max32(0, lineBytes - rowBytes)));
+        d.firstByte = Min32(Max32(first, 0), Max32(0, lineBytes - rowBytes));
     }
     if (d.panVertical) {
         int first = kScale * dRow;
         if (dRow > 1 && first + d.areaHeight + height / kScale >= height) first = height - d.areaHeight;
-        d.firstRow = static_cast<int16_t>(Min32(Max32(first, 0), Max32(0, height - d.areaHeight)));
+        d.firstRow = Min32(Max32(first, 0), Max32(0, height - d.areaHeight));
     }
     under.Restore();
     BgiSetColour(UiColours.green);

@@ -239,9 +239,9 @@ void RenderMode13(Drawing& dw)
         XmemGetLines(d.firstRow, dw.lineBytes, count, d.firstByte, rows, *dw.store);
         return;
     }
-    d.areaWidth = static_cast<int16_t>(dw.width);
-    d.areaHeight = static_cast<int16_t>(dw.height);
-    d.rowBytes = static_cast<int16_t>(dw.lineBytes);
+    d.areaWidth = dw.width;
+    d.areaHeight = dw.height;
+    d.rowBytes = dw.lineBytes;
     dw.destinationWidth = DisplayArea.right;
     dw.destinationHeight = DisplayArea.bottom;
     int copy = dw.destinationWidth < 320 ? dw.destinationWidth : 320;
@@ -273,9 +273,9 @@ void RenderBanked(Drawing& dw)
         dw.destinationHeight = d.areaHeight;
     }
     if (dw.reduced) {
-        d.areaWidth = static_cast<int16_t>(dw.width);
-        d.areaHeight = static_cast<int16_t>(dw.height);
-        d.rowBytes = static_cast<int16_t>(dw.lineBytes);
+        d.areaWidth = dw.width;
+        d.areaHeight = dw.height;
+        d.rowBytes = dw.lineBytes;
     }
     int startBank = dw.reduced ? static_cast<int>(RowAddress(dw, 0) / dw.windowBytes) : 0;
     SetBank(d.writeWindow, startBank);

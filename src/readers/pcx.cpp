@@ -87,9 +87,11 @@ bool CheckLimits(ReaderContext& context)
     const int bits = h.bitsPerPixel, planes = h.planes;
     if ((bits != 8 && bits != 1) || (planes != 1 && planes != 3 && planes != 4))
         return Refuse(context, "Only supports 1,4 or 8 bit/pix");
-    // A maximum below the minimum is a negative size, and a line of no bytes holds no
-    // picture: neither can be shown.
-    if (h.xMax < h.xMin || h.yMax < h.yMin || h.bytesPerLine == 0) return Refuse(context, "Invalid PCX format");
+    // A maximum below the minimum is a negative size, 0 to 65535 is one column or row more
+    // than a picture can have, and a line of no bytes holds no picture: none can be shown.
+    const int columns = h.xMax - h.xMin + 1, rows = h.yMax - h.yMin + 1;
+    if (columns < 1 || rows < 1 || columns > UINT16_MAX || rows > UINT16_MAX || h.bytesPerLine == 0)
+        return Refuse(context, "Invalid PCX format");
 
     // The stored row, its limit of 1280 bytes, and a width cut to the pixels the plane
     // lines really hold, so that no pixel is taken from beyond them.

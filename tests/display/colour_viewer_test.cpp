@@ -2,6 +2,9 @@
 // single view.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "display/colour_adjust.h"
 #include "display/viewer_fixture.h"
 #include "platform/clock.h"
@@ -14,8 +17,25 @@ constexpr uint16_t kCtrlLeft = KeyCode::ctrlLeft, kCtrlRight = KeyCode::ctrlRigh
 
 uint16_t Char(char c) { return KeyCodeForCharacter(c); }
 
+// A store read that fails ends the program through its closing screen with status 0: in a
+// test that would end the run as quietly as a pass. A view that ends so fails instead.
+bool Viewing = false;
+
+void EndedWhileViewing()
+{
+    if (!Viewing) return;
+    std::fputs("the program ended in the middle of a view\n", stderr);
+    std::_Exit(1);
+}
+
 class ColourViewerTest : public ViewerTest {
 protected:
+    static void SetUpTestSuite()
+    {
+        static const bool registered = std::atexit(EndedWhileViewing) == 0;
+        ASSERT_TRUE(registered);
+    }
+
     // The view as it stood before each queued key was typed.
     struct Seen {
         int firstByte, firstRow;
@@ -39,7 +59,9 @@ protected:
     void View()
     {
         ViewRequest request = SingleViewRequest();
+        Viewing = true;
         ColourViewer(request);
+        Viewing = false;
         EXPECT_TRUE(User().Finished());
     }
 };
@@ -336,6 +358,171 @@ TEST_F(ColourViewerTest, PanMapNearTheEdgeGoesRightToIt)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].firstByte, 1280 - 640);
     EXPECT_EQ(seen[0].firstRow, 960 - 480);
+}
+
+// ---- Pictures of the most rows a picture can have ----
+
+// 65535 rows: in the lower half of the picture every row number, and every offset made
+// from one, lies beyond what 16 signed bits hold.
+constexpr int kMostRows = 65535;
+
+class TallPictureTest : public ColourViewerTest {
+protected:
+    // For each key typed with TypeLooking: whether the screen showed the picture from the
+    // view noted with it, on the area's first and last rows.
+    std::vector<bool> showing;
+
+    void Look()
+    {
+        Note();
+        const DisplayStateRecord& d = DisplayState;
+        showing.push_back(ShowsPictureAt(d.firstByte, d.firstRow, 0, d.areaWidth) &&
+                          ShowsPictureAt(d.firstByte, d.firstRow, d.areaHeight - 1, d.areaWidth));
+    }
+    void TypeLooking(uint16_t code)
+    {
+        User().Then([this, code] {
+            Look();
+            KeyboardPush(code);
+        });
+    }
+
+    struct Step {
+        uint16_t key;
+        int firstRowAfter;
+        uint16_t modeAfter;
+        bool bump;   // the key only beeps at the edge
+    };
+    // Types the keys, then checks the view each one left, that it was on screen, and the
+    // bumps at the edges.
+    void RunSteps(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) TypeLooking(step.key);
+        TypeLooking(KeyCode::escape);
+        View();
+        ASSERT_EQ(seen.size(), steps.size() + 1);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            SCOPED_TRACE("key " + std::to_string(i));
+            EXPECT_EQ(seen[i + 1].firstRow, steps[i].firstRowAfter);
+            EXPECT_EQ(seen[i + 1].videoMode, steps[i].modeAfter);
+            EXPECT_TRUE(showing[i + 1]);
+            if (steps[i].bump) {
+                EXPECT_EQ(seen[i + 1].beeps, seen[i].beeps + 1);
+            }
+        }
+        EXPECT_EQ(ImageStatus, kStatusCancelled);
+    }
+};
+
+TEST_F(TallPictureTest, PanKeysReachTheLastRowsAndComeBack)
+{
+    // No mode is that high: the largest, 101h, shows 480 rows; the last view starts at 65055.
+    UseModes({0x101});
+    StorePicture(16, kMostRows, Pattern);
+    ASSERT_EQ(DisplayState.mode, kMode101);
+    RunSteps({
+        {KeyCode::end, 65055, 0x101, false},
+        {KeyCode::down, 65055, 0x101, true},
+        {KeyCode::pageDown, 65055, 0x101, true},
+        {Char('3'), 65055, 0x101, true},
+        {KeyCode::up, 65040, 0x101, false},
+        {KeyCode::pageUp, 64920, 0x101, false},
+        {Char('5'), 32767 - 240, 0x101, false},
+        {KeyCode::pageDown, 32647, 0x101, false},
+        {KeyCode::pageDown, 32767, 0x101, false},
+        {KeyCode::pageDown, 32887, 0x101, false},
+        {Char('2'), 32902, 0x101, false},
+        {Char('9'), 32887, 0x101, false},
+        {KeyCode::home, 0, 0x101, false},
+    });
+}
+
+TEST_F(TallPictureTest, ZoomingAtTheBottomKeepsTheViewInThePicture)
+{
+    UseModes({0x101, 0x103});
+    StorePicture(16, kMostRows, Pattern);
+    ASSERT_EQ(DisplayState.mode, kMode103);
+    RunSteps({
+        {KeyCode::end, kMostRows - 600, 0x103, false},
+        {Char('+'), kMostRows - 600 + 60, 0x101, false},    // the middle stays in the middle
+        {Char('-'), kMostRows - 600, 0x103, false},
+        {Char('+'), kMostRows - 540, 0x101, false},
+        {Char('+'), kMostRows - 540 + 140, 0x13, false},
+        {KeyCode::end, kMostRows - 200, 0x13, false},
+        {Char('-'), kMostRows - 480, 0x101, false},         // held at the last view of 101h
+    });
+}
+
+TEST_F(TallPictureTest, PanMapDragsTheViewDownToTheLastRows)
+{
+    UseModes({0x101});
+    StorePicture(16, kMostRows, Pattern);
+    // The map is 1638 rows high, mostly below the screen; the pointer still reaches it all.
+    User().MoveTo(0, 0);
+    User().Press(1);
+    User().MoveTo(0, 8 * 1000);
+    User().Release();
+    User().Then([this] { Look(); });
+    User().Press(1);
+    User().MoveTo(0, 8 * 1638);   // held at the last place the view fits, near the bottom
+    User().Release();
+    TypeLooking(KeyCode::escape);
+    View();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].firstRow, 40000);
+    EXPECT_EQ(seen[1].firstRow, kMostRows - 480);
+    EXPECT_TRUE(showing[0]);
+    EXPECT_TRUE(showing[1]);
+}
+
+TEST_F(TallPictureTest, CropAndScaleAtTheBottom)
+{
+    // Two bands: the last 1370 rows (ten screen rows once scaled by 65535 / 479) differ, and
+    // within them each row tells where it is.
+    UseModes({0x101});
+    auto band = [](int, int y) { return static_cast<uint8_t>(y < kMostRows - 1370 ? 40 : 90 + y % 64); };
+    StorePicture(16, kMostRows, band);
+    auto bottomRows = [&](int top) {
+        std::vector<int> wrong;
+        for (int y = top; y < 480; ++y)
+            if (ScreenPixel(0, y) != band(0, kMostRows - 480 + y)) wrong.push_back(y);
+        return wrong;
+    };
+    std::vector<int> wrongInCrop{-1};
+    std::vector<uint8_t> scaled;
+    Type(KeyCode::end);
+    Type(Char('c'));
+    Type(KeyCode::enter);   // the whole screen
+    User().Then([&] {
+        // The save prompt covers the top rows; below it the last rows are still shown.
+        wrongInCrop = bottomRows(11);
+        KeyboardPush(KeyCode::enter);
+    });
+    Type(Char('s'));
+    Type(KeyCode::enter);
+    User().Then([&] {
+        for (int y = 0; y < 480; ++y) scaled.push_back(ScreenPixel(1, y));
+        KeyboardPush(KeyCode::escape);
+    });
+    Type(KeyCode::end);
+    Type(KeyCode::escape);
+    View();
+    ASSERT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen[1].firstRow, kMostRows - 480);
+    EXPECT_TRUE(wrongInCrop.empty());
+    EXPECT_EQ(seen[3].firstRow, kMostRows - 480);   // after the crop, where it was
+    // Scaled, the whole picture fills the box: row j shows picture row j x 136.8 (the
+    // prompt covers the top rows).
+    ASSERT_EQ(scaled.size(), 480u);
+    EXPECT_EQ(scaled[11], 40);
+    EXPECT_EQ(scaled[467], 40);
+    EXPECT_GE(scaled[470], 90);
+    EXPECT_GE(scaled[478], 90);
+    EXPECT_EQ(DisplayState.areaHeight, 480);
+    // Scaling starts the view from the top; End takes it back to the bottom.
+    EXPECT_EQ(seen[5].firstRow, 0);
+    EXPECT_EQ(DisplayState.firstRow, kMostRows - 480);
+    EXPECT_TRUE(bottomRows(0).empty());
 }
 
 TEST_F(ColourViewerTest, OptionsMenuRunsOnTheTextScreenAndThePictureComesBack)

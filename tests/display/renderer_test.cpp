@@ -189,6 +189,23 @@ TEST_F(RendererTest, ScaleModeSamplesEveryStepThColumnAndRow)
         for (int c = 0; c < 300; ++c) ASSERT_EQ(ScreenPixel(c, j), Pattern(c / 2, j / 2)) << c << "," << j;
 }
 
+TEST_F(RendererTest, APictureOfTheMostRowsIsScaledWhole)
+{
+    // 65535 rows into a box 255 high: exactly every 257th row. While it is drawn scaled the
+    // screen area is the whole picture, 65535 rows.
+    StorePicture(16, 65535, Pattern);
+    Enter(kMode101);
+    ArrayMode = 1;
+    ScaleMode = 1;
+    DisplayArea = ScreenRect{0, 0, 16, 255};
+    ASSERT_EQ(RenderImage(Request(1)), 0);
+    EXPECT_EQ(DisplayState.areaHeight, 65535);
+    for (int j = 0; j < 255; ++j)
+        for (int c = 0; c < 16; ++c) ASSERT_EQ(ScreenPixel(1 + c, j), Pattern(c, 257 * j)) << c << "," << j;
+    EXPECT_EQ(Drawn(17, 0, 639, 479), 0);
+    EXPECT_EQ(Drawn(0, 255, 639, 479), 0);
+}
+
 TEST_F(RendererTest, ArraysOfSeveralImagesAreDitheredIntoTheStandardPalette)
 {
     BuildStandardPalette(StandardPalette);

@@ -311,6 +311,9 @@ TEST_F(PcxReader, HeadersThatCannotBeReadGiveTheirMessage)
         {"x max below x min", [](PcxFile& p) { p.xMin = 10, p.width = -3; }, "Invalid PCX format"},
         {"y max below y min", [](PcxFile& p) { p.yMin = 10, p.height = -1; }, "Invalid PCX format"},
         {"no bytes per line", [](PcxFile& p) { p.bytesPerLine = 0; }, "Invalid PCX format"},
+        // From 0 to 65535: one more than a picture can have.
+        {"65536 rows", [](PcxFile& p) { p.height = 65536; }, "Invalid PCX format"},
+        {"65536 columns", [](PcxFile& p) { p.width = 65536; }, "Invalid PCX format"},
         // The format checks come first, the line length after them.
         {"4 bits and too long", [](PcxFile& p) { p.bits = 4, p.bytesPerLine = 2000; }, "Only supports 1,4 or 8 bit/pix"},
     };
