@@ -13,10 +13,10 @@
 #include <random>
 #include <string>
 
-#include "app/process_state.h"
-#include "app/settings.h"
+#include "core/process_state.h"
+#include "core/settings.h"
 #include "colour/colour_reduction.h"
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/config.h"
 #include "platform/dos.h"

@@ -15,7 +15,7 @@
 #include <random>
 #include <string>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "colour/colour_reduction.h"
 #include "display/xmem_store.h"
 #include "platform/config.h"

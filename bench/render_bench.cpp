@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/process_state.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "display/display_modes.h"
 #include "display/renderer.h"
 #include "display/xmem_store.h"
 #include "platform/video.h"

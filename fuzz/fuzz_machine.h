@@ -14,10 +14,10 @@
 #include <random>
 #include <string>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/shell.h"
+#include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/clock.h"

@@ -1,9 +1,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "browser/file_list_screen.h"
-#include "browser/file_table.h"
+#include "files/file_table.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "ui/menu.h"

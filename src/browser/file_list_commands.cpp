@@ -2,11 +2,11 @@
 // entering a directory or viewing, marking, deleting, help and options.
 #include <cstring>
 
-#include "app/options_menu.h"
-#include "app/process_state.h"
+#include "options/options_menu.h"
+#include "core/process_state.h"
 #include "browser/file_list.h"
-#include "browser/file_table.h"
-#include "browser/help.h"
+#include "files/file_table.h"
+#include "ui/help.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"

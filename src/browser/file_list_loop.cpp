@@ -1,9 +1,9 @@
 // The input loop of the file list: keys and mouse turned into one command code each, and
 // the commands run from it until the user leaves with Escape or X.
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "browser/array_plot_commands.h"
 #include "browser/file_list.h"
-#include "browser/file_table.h"
+#include "files/file_table.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "ui/input.h"

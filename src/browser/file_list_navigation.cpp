@@ -1,8 +1,8 @@
 // Moving the cursor over the grid. The view scrolls by whole columns of twenty entries, so
 // FirstShown always starts a column; LastShown follows it.
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "browser/file_list.h"
-#include "browser/file_table.h"
+#include "files/file_table.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/process_state.h"
-#include "app/version.h"
+#include "core/process_state.h"
+#include "core/version.h"
 #include "browser/file_list.h"
-#include "browser/file_table.h"
+#include "files/file_table.h"
 #include "platform/console.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/process_state.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "display/display_modes.h"
 #include "platform/dos.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
+#include "ui/panel.h"
+#include "ui/progress_box.h"
 #include "ui/text_ui.h"
 
 uint32_t ColourHistogram[kColourCells];

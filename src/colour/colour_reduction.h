@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "display/palette.h"
+#include "core/palette.h"
 
 constexpr int kColourCells = 4096;
 constexpr int kPaletteStandard = 0, kPaletteOptimize = 1, kPaletteOptDith = 2;

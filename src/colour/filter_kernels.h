@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/palette.h"
+#include "core/palette.h"
 
 // The filter numbers the colour viewer's prompt hands over (FilterKind): B, S, E, M, O.
 namespace FilterType {

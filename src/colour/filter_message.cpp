@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 
 FilterMessage::FilterMessage()

@@ -9,8 +9,8 @@
 #include "colour/colour_reduction.h"
 #include "colour/filter_message.h"
 #include "colour/screen_rows.h"
-#include "display/colour_adjust.h"
-#include "display/display_state.h"
+#include "display/palette_adjust.h"
+#include "display/display_modes.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "colour/filter_kernels.h"
-#include "display/palette.h"
+#include "core/palette.h"
 
 // What a filter run ends with.
 constexpr int kFilterDone = 0;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/video.h"
 
 void ReadScreenRow(int row, uint8_t* pixels, int width)

@@ -1,13 +1,13 @@
 // Entering and leaving the graphics displays.
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/shell.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/video.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 

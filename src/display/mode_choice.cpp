@@ -2,13 +2,13 @@
 // the mode menu, the plot-size menu and the zoom steps between modes.
 #include <cstring>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/shell.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/video.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 #include "ui/menu.h"
 #include "ui/text_ui.h"
 

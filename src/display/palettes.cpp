@@ -1,13 +1,12 @@
 #include <cstring>
 
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/video.h"
 
 ScreenPalette WorkingPalette;
 ScreenPalette StandardPalette;
 ScreenPalette GrayRampPalette;
 uint8_t CubeIndexTable[216];
-UiColourSet UiColours;
 
 namespace {
 

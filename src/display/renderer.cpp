@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/video.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 

@@ -2,7 +2,7 @@
 // span of a screen row and drawing a one-pixel frame, through the banked window.
 #include <cstring>
 
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/video.h"
 

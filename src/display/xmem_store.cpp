@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <new>
 
-#include "app/process_state.h"
-#include "app/shell.h"
+#include "core/process_state.h"
+#include "display/shell.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/xms.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 #include "ui/text_ui.h"
 
 int16_t ImageHandle = kNoBlock;

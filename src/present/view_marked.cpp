@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "browser/file_table.h"
-#include "browser/text_viewer.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/shell.h"
+#include "files/file_table.h"
+#include "view/text_viewer.h"
 #include "colour/colour_reduction.h"
-#include "display/colour_viewer.h"
-#include "display/display_state.h"
-#include "display/viewer_parts.h"
+#include "view/colour_viewer.h"
+#include "display/display_modes.h"
+#include "view/viewer_parts.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
@@ -24,6 +24,7 @@
 #include "readers/reader_frame.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
+#include "ui/pauses.h"
 
 namespace {
 

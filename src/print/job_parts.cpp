@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <new>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "print/job_screen.h"
 #include "print/print_job.h"
 #include "print/print_palette.h"
 #include "print/printer_channel.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 #include "ui/text_ui.h"
 
 uint8_t* JobBuffers::Get(size_t count)

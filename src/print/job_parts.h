@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "display/palette.h"
+#include "core/palette.h"
 #include "print/print_geometry.h"
 #include "print/source_rows.h"
 

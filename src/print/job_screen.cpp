@@ -1,10 +1,10 @@
 #include "print/job_screen.h"
 
-#include "app/settings.h"
-#include "display/display_state.h"
+#include "core/settings.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 

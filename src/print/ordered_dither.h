@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/palette.h"
+#include "core/palette.h"
 
 // matrix[x mod 8][y mod 8]; every matrix holds each of 0..63 once.
 using ThresholdMatrix = uint8_t[8][8];

@@ -1,8 +1,8 @@
 // The ordered-dither job: every printed row is fetched from the store (a column for a
 // quarter turn), sampled to the dots across the page, halftoned with the style's matrix
 // into one black plane or three colour planes, and sent.
-#include "app/settings.h"
-#include "display/display_state.h"
+#include "core/settings.h"
+#include "display/display_modes.h"
 #include "platform/video.h"
 #include "print/job_parts.h"
 #include "print/job_screen.h"

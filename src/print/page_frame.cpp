@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "print/printer_channel.h"
 #include "print/printer_models.h"
 

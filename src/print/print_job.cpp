@@ -1,15 +1,16 @@
 #include "print/print_job.h"
 
-#include "app/settings.h"
-#include "display/display_state.h"
+#include "core/settings.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "print/printer_channel.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
+#include "ui/pauses.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ long SecondOfDay()
 
 // The message stays until the abort test answers (Escape or the right button). The look
 // at the keyboard before each test makes this a wait for the user.
-void WaitForAbortKey()
-{
-    for (;;) {
-        KeyWaiting();
-        if (AbortRequested()) return;
-    }
-}
-
 void MessageBox()
 {
     // The box and its text lie in the first bank whatever the last drawing left.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/palette.h"
+#include "core/palette.h"
 
 // Every component raised by `amount`, at most 63.
 void BrightenPalette(ScreenPalette& palette, int amount);

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "platform/printer.h"
 #include "print/packbits.h"
 #include "print/printer_models.h"
-#include "readers/reader_frame.h"
+#include "core/image_records.h"
 
 PrinterChannelRecord PrinterChannel;
 

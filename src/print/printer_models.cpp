@@ -1,6 +1,6 @@
 #include "print/printer_models.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "display/palette.h"
+#include "core/palette.h"
 
 // Each palette index becomes red, green, blue x 4 of its print palette entry (0..252).
 void RgbRow(const uint8_t* dots, int count, const ScreenPalette& printPalette, uint8_t* rgb);

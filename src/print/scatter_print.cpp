@@ -3,8 +3,8 @@
 // the next source row, and goes out as one plane (monochrome printers) or three.
 #include <cstring>
 
-#include "app/settings.h"
-#include "display/display_state.h"
+#include "core/settings.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/video.h"
 #include "print/job_parts.h"

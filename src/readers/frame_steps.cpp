@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/process_state.h"
-#include "display/colour_viewer.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "view/colour_viewer.h"
+#include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "readers/reader_frame.h"
 #include "ui/input.h"

@@ -16,9 +16,9 @@
 #include <memory>
 #include <new>
 
-#include "app/process_state.h"
-#include "display/colour_viewer.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "view/colour_viewer.h"
+#include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "readers/gif_lzw.h"
@@ -26,8 +26,6 @@
 #include "readers/reader_frame.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
-
-int16_t GifPhase = kGifIdle;
 
 namespace gif {
 

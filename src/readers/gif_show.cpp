@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "display/colour_viewer.h"
+#include "view/colour_viewer.h"
 #include "display/renderer.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/colour_viewer.h"
-#include "display/display_state.h"
+#include "view/colour_viewer.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "readers/gif_lzw.h"
 #include "readers/gif_read.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "display/xmem_store.h"
 #include "platform/dos.h"
 #include "readers/jpeg_read.h"

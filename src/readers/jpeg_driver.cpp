@@ -14,8 +14,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "app/process_state.h"
-#include "display/display_state.h"
+#include "core/jpeg_memory.h"
+#include "core/process_state.h"
+#include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -283,16 +284,9 @@ void Decompress(const ViewRequest& request)
         jpeg_finish_decompress(info);
 }
 
-// JPEGMEM from the program's environment: thousands of bytes, or millions with "M".
 void ApplyMemoryLimit()
 {
-    const char* text = DosGetEnvironment("JPEGMEM");
-    long value = 0;
-    char unit = ' ';
-    if (!text || std::sscanf(text, "%ld%c", &value, &unit) < 1 || value <= 0) return;
-    if (value > 1000000000L) value = 1000000000L;
-    if (unit == 'm' || unit == 'M') value *= 1000L;
-    Driver.info.mem->max_memory_to_use = value * 1000L;
+    if (long limit = JpegMemoryLimit()) Driver.info.mem->max_memory_to_use = limit;
 }
 
 void CloseFiles()

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "readers/gif.h"
 #include "readers/reader_frame.h"
 

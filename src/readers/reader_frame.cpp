@@ -1,22 +1,12 @@
-// The records every reader leaves behind and the messages the readers share.
+// The messages the readers share.
 #include "readers/reader_frame.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/console.h"
 #include "ui/text_ui.h"
-
-ImageHeaderRecord ImageHeader;
-ImageSummaryEntry ImageSummary[kSummaryEntries + 1];
-int16_t ImageStatus = 0;
-
-void RecordSummary(int imageNumber, uint16_t width, uint16_t height, uint16_t colourCode)
-{
-    if (imageNumber < 1 || imageNumber > kSummaryEntries) return;
-    ImageSummary[imageNumber] = {width, height, colourCode};
-}
 
 // ---- Messages ----
 

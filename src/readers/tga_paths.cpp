@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "colour/colour_reduction.h"
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "readers/tga_read.h"
 #include "readers/true_colour.h"
 

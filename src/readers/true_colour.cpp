@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "colour/colour_reduction.h"
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "ui/input.h"
 
 namespace {

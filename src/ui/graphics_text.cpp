@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/display_state.h"
+#include "core/display_state.h"
 #include "platform/bgi.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"

@@ -1,6 +1,6 @@
 #include "ui/input.h"
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/keyboard.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "ui/input.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "core/display_state.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
 #include "ui/input.h"

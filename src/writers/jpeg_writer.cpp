@@ -15,6 +15,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "core/jpeg_memory.h"
 #include "platform/dos.h"
 #include "ui/text_ui.h"
 #include "writers/save_dialogue.h"
@@ -103,16 +104,9 @@ void TermDestination(j_compress_ptr info)
     if (!SinkWrite(*record.sink, record.buffer, count) || !SinkFlush(*record.sink)) ERREXIT(info, kOutputWriteError);
 }
 
-// JPEGMEM from the program's environment: thousands of bytes, or millions with "M".
 void ApplyMemoryLimit(jpeg_compress_struct& info)
 {
-    const char* text = DosGetEnvironment("JPEGMEM");
-    long value = 0;
-    char unit = ' ';
-    if (!text || std::sscanf(text, "%ld%c", &value, &unit) < 1 || value <= 0) return;
-    if (value > 1000000000L) value = 1000000000L;
-    if (unit == 'm' || unit == 'M') value *= 1000L;
-    info.mem->max_memory_to_use = value * 1000L;
+    if (long limit = JpegMemoryLimit()) info.mem->max_memory_to_use = limit;
 }
 
 // One image row as red, green and blue: the palette's 6-bit components times 4.

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/settings.h"
-#include "display/display_state.h"
+#include "core/settings.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
-#include "present/view_marked.h"
+#include "ui/free_disk_check.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 #include "writers/screen_files.h"

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "display/palette.h"
+#include "core/palette.h"
 #include "display/renderer.h"
 #include "writers/byte_sink.h"
 

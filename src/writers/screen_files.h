@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display/palette.h"
+#include "core/palette.h"
 #include "display/renderer.h"
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "writers/byte_sink.h"
 
 // An area the writers can save: at least one pixel, and rows no longer than the widest

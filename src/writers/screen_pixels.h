@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "display/renderer.h"
 
 struct ScreenPixelSource {

@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
-#include "app/qualifiers.h"
-#include "app/settings.h"
-#include "browser/file_table.h"
+#include "core/process_state.h"
+#include "options/qualifiers.h"
+#include "options/settings_validation.h"
+#include "core/settings.h"
+#include "files/file_table.h"
 #include "platform/clock.h"
 #include "platform/config.h"
 #include "platform/console.h"

@@ -1,4 +1,4 @@
-#include "app/file_lists.h"
+#include "options/file_lists.h"
 
 #include "app_test_support.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/app_test_support.h"
-#include "app/config_file.h"
-#include "app/options_menu.h"
+#include "options/config_file.h"
+#include "options/options_menu.h"
 #include "platform/speaker.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "browser/file_table.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "files/file_table.h"
 #include "platform/config.h"
 #include "platform/console.h"
 #include "platform/dos.h"

@@ -1,5 +1,5 @@
 // The file-list loop driven from the keyboard: marking, the commands, and leaving.
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "file_list_fixture.h"
 
 namespace browser_test {

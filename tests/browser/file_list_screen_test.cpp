@@ -5,7 +5,7 @@
 #include <ctime>
 #include <map>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "file_list_fixture.h"
 
 namespace browser_test {

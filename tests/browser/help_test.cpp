@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/help.h"
+#include "ui/help.h"
 #include "platform/video.h"
 #include "screen_user_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "browser_fixture.h"
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 
 namespace browser_test {

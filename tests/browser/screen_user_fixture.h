@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
-#include "app/settings.h"
+#include "core/process_state.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/config.h"
 #include "platform/console.h"

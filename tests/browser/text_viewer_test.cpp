@@ -1,8 +1,8 @@
 #include <ostream>
 #include <string>
 
-#include "browser/text_viewer.h"
-#include "display/display_state.h"
+#include "view/text_viewer.h"
+#include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "screen_user_fixture.h"
 

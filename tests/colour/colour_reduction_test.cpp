@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "app/process_state.h"
+#include "core/process_state.h"
 #include "colour/colour_reduction.h"
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/dos.h"
 #include "readers/reader_frame.h"
 #include "support/colour_reference.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "display/colour_adjust.h"
+#include "view/colour_adjust.h"
 #include "display/viewer_fixture.h"
 #include "platform/keyboard.h"
 

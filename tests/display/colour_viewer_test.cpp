@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "display/colour_adjust.h"
+#include "view/colour_adjust.h"
 #include "display/viewer_fixture.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"

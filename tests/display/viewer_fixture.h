@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "browser/file_table.h"
-#include "display/colour_viewer.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/shell.h"
+#include "files/file_table.h"
+#include "view/colour_viewer.h"
+#include "display/display_modes.h"
 #include "display/renderer.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
-#include "app/settings.h"
-#include "app/shell.h"
-#include "display/display_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/shell.h"
+#include "display/display_modes.h"
 #include "display/renderer.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/speaker.h"
 #include "ui/text_ui.h"
 #include "ui_test_support.h"

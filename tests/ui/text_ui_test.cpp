@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "display/display_state.h"
+#include "display/display_modes.h"
 #include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/video.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/process_state.h"
-#include "app/settings.h"
+#include "core/process_state.h"
+#include "core/settings.h"
 #include "platform/bgi.h"
 #include "platform/clock.h"
 #include "platform/config.h"

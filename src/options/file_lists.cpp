@@ -1,0 +1,148 @@
+#include "options/file_lists.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "files/file_table.h"
+#include "platform/dos.h"
+#include "ui/text_ui.h"
+
+namespace {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// TempDir always ends in a backslash; it is read no further than its field.
+void ListPath(char* path, size_t size)
+{
+    std::snprintf(path, size, "%.*s%s", static_cast<int>(sizeof TempDir - 1), TempDir, kWildcardListName);
+}
+
+// Creates the temporary list; reports a TempDir that cannot take it.
+std::FILE* CreateList()
+{
+    char path[128];
+    ListPath(path, sizeof path);
+    std::snprintf(Settings.FileListName, sizeof Settings.FileListName, "%s", path);
+    std::FILE* file = DosOpenFile(path, "w");
+    if (!file) ShowErrorBox(24, 10, "ERROR opening temp list file");
+    return file;
+}
+
+// Normal files only: attribute 0 leaves out directories, hidden and system files.
+void WriteMatches(std::FILE* file, const char* pattern)
+{
+    DosFindData found;
+    for (int result = DosFindFirst(pattern, 0, &found); result == 0; result = DosFindNext(&found))
+        std::fprintf(file, "%s\n", found.name);
+}
+
+}  // namespace
+
+void ShortFileName(const char* name, char* out, size_t size)
+{
+    std::snprintf(out, size, "%s", name);
+    // A name with a drive or folder never matches the table, so it is left as given.
+    if (std::strpbrk(name, "\\/:*?") || DosGetAttributes(name) < 0) return;
+    std::string dosPath = DosPathOfHost(DosHostPathOf(name));
+    size_t slash = dosPath.rfind('\\');
+    if (!dosPath.empty() && slash != std::string::npos) std::snprintf(out, size, "%s", dosPath.c_str() + slash + 1);
+}
+
+namespace {
+
+// The name without drive or directory (either kind of separator).
+const char* BaseName(const char* name)
+{
+    const char* base = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
+    return base;
+}
+
+bool SameName(const char* entry, const char* word)
+{
+    for (int i = 0; i < kFileNameBytes; ++i) {
+        if (UpperAscii(entry[i]) != UpperAscii(word[i])) return false;
+        if (entry[i] == '\0') return true;
+    }
+    return word[kFileNameBytes] == '\0';   // a name that fills its whole slot
+}
+
+// The first table slot holding `word`, or -1. Unused slots hold no name, so an empty
+// word (an empty file argument) must not find them.
+int FindEntry(const char* word)
+{
+    if (word[0] == '\0') return -1;
+    for (int slot = 0; slot < kFileTableSlots; ++slot)
+        if (SameName(FileTable.names[slot], word)) return slot;
+    return -1;
+}
+
+}  // namespace
+
+bool ReadListWord(std::FILE* file, char* word, int size)
+{
+    int c = std::fgetc(file);
+    while (c != EOF && IsBlank(c)) c = std::fgetc(file);
+    if (c == EOF) return false;
+    int length = 0;
+    for (; c != EOF && !IsBlank(c); c = std::fgetc(file))
+        if (length < size - 1) word[length++] = static_cast<char>(c);
+    word[length] = '\0';
+    return true;
+}
+
+void WriteWildcardList(const char* pattern)
+{
+    std::FILE* file = CreateList();
+    if (!file) return;
+    WriteMatches(file, pattern);
+    std::fclose(file);
+}
+
+void WriteNameList(int count, const char* const* names)
+{
+    std::FILE* file = CreateList();
+    if (!file) return;
+    for (int i = 0; i < count; ++i) {
+        if (std::strpbrk(names[i], "*?"))
+            WriteMatches(file, names[i]);
+        else
+        {
+            char shortName[128];
+            ShortFileName(BaseName(names[i]), shortName, sizeof shortName);
+            std::fprintf(file, "%s\n", shortName);
+        }
+    }
+    std::fclose(file);
+}
+
+void OpenFileList(const char* name)
+{
+    MarkedCount = 0;
+    if (RunMode == 2) {
+        std::FILE* file = DosOpenFile(name, "r");
+        if (!file) {
+            ShowErrorBox(24, 10, "ERROR opening file list");
+            return;
+        }
+        char word[128];
+        // A list that names the same file again renumbers it; the count stays within its word.
+        while (ReadListWord(file, word, sizeof word) && MarkedCount < INT16_MAX) {
+            int slot = FindEntry(word);
+            if (slot >= 0) FileTable.marks[slot] = ++MarkedCount;
+        }
+        std::fclose(file);
+    } else if (RunMode == 1) {
+        int slot = FindEntry(name);
+        if (slot >= 0) {
+            FileTable.marks[slot] = 1;
+            MarkedCount = 1;
+        }
+    }
+}
