@@ -264,3 +264,5 @@ void XmemProbe(int style, int column, int row)
     if (style != 2) ConsoleSetAttribute(saved.attribute);
     if (style == 0 && XmemAvailable < 65535) ShowErrorBox(24, 10, "Probably NOT enough Extended Memory");
 }
+
+int16_t& FrameStore(const ViewRequest& request) { return request.useAlternateStore ? IndexPageHandle : ImageHandle; }

@@ -12,6 +12,8 @@
 // reads -1 afterwards and can never be freed twice.
 #pragma once
 
+#include "core/image_records.h"
+
 #include <cstdint>
 
 constexpr int16_t kNoBlock = -1;
@@ -98,3 +100,6 @@ void XmemInsert(int destinationLength, int partLength, int32_t byteOffset, int f
 // start-up (progress on the top text row, warning when below 65535 bytes); style 1: the
 // information screen (the figures at column, row only); style 2: silent.
 void XmemProbe(int style, int column, int row);
+
+// The store the picture goes into: IndexPageHandle with useAlternateStore, else ImageHandle.
+int16_t& FrameStore(const ViewRequest& request);

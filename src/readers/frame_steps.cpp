@@ -37,8 +37,6 @@ bool FrameChooseMode(const ViewRequest& request, int width, int height, bool unc
     return true;
 }
 
-int16_t& FrameStore(const ViewRequest& request) { return request.useAlternateStore ? IndexPageHandle : ImageHandle; }
-
 bool FrameOpenStore(const ViewRequest& request, int rows, int lineBytes)
 {
     // The product is formed in 64 bits: a hostile header must not wrap it into a small

@@ -45,8 +45,6 @@ void FrameStart();
 // With `unchainedToo` a second search asks for unchained 256-colour modes when no
 // packed-pixel mode fits.
 bool FrameChooseMode(const ViewRequest& request, int width, int height, bool unchainedToo = false);
-// The store the picture goes into: IndexPageHandle with useAlternateStore, else ImageHandle.
-int16_t& FrameStore(const ViewRequest& request);
 // Step 9: opens the store for rows x even(lineBytes) bytes (sizes checked in 64 bits);
 // with useAlternateStore ImageHandle is set to no block. False after
 // ReportAllocationFailure.

@@ -17,6 +17,10 @@
 #include "platform/keyboard.h"
 #include "platform/video.h"
 #include "ui/pauses.h"
+#include "colour/screen_filters.h"
+#include "colour/filter_kernels.h"
+#include "print/print_job.h"
+#include "writers/screen_writers.h"
 #include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
@@ -292,6 +296,64 @@ void Crop()
     Redraw();
 }
 
+// A save key: the whole shown area, from bank 0; the new file joins the listing.
+void SaveScreen(int (*writer)())
+{
+    ResetDisplayArea();
+    BothWindowsToBankZero();
+    writer();
+    ScanDirectory(1);
+}
+
+// The print key, and the print made at once with AutoPlot (no redraw after it). False
+// when the job had no memory and the view is to end.
+bool Print(bool unattended)
+{
+    ViewerPrintOutcome outcome = PrintFromViewer(PrintSource{&FrameStore(*shown), shown->fileName}, unattended);
+    if (outcome == ViewerPrintOutcome::kLeaveViewer) return false;
+    if (outcome == ViewerPrintOutcome::kPrinted && Settings.PrinterPort == 99) ScanDirectory(1);
+    if (!unattended) Redraw();
+    return true;
+}
+
+// The filter prompt of F: one answer names the filter, which then works on the screen.
+void FilterPrompt()
+{
+    if (shown->indexPageOpen) {
+        ErrorBeep();
+        return;
+    }
+    BothWindowsToBankZero();
+    char answer[81] = {};
+    {
+        SavedScreenRect under(0, 0, 300, 10);
+        if (!under.ok()) {
+            AllocationFailureLine();
+            return;
+        }
+        ViewerBox(300, 10, UiColours.green);
+        BgiSetColour(UiColours.green);
+        GraphicsPrint(2, 2, "<B>lur,<S>harp,<E>dge,<M>osaic: ");
+        BgiMoveTo(280, 2);
+        GraphicsInput(answer, UiColours.black);
+        under.Restore();
+    }
+    int kind = FilterForAnswer(answer[0]);
+    if (kind == 0) {
+        ErrorBeep();
+        return;
+    }
+    PalettePending = 1;
+    FilterKind = static_cast<int16_t>(kind);
+    int outcome = ApplyScreenFilter(kind, Settings.PaletteMethod, ImageHeader.palette, MosaicSize);
+    FilterKind = 0;
+    if (outcome == kFilterCancelled) {
+        Delay(250);
+        ImageStatus = kStatusGoingOn;
+    }
+    BgiSetColour(UiColours.green);
+}
+
 // One pass of the key loop; returns the code, 27 when the view is to end.
 int HandleCode(int code)
 {
@@ -333,7 +395,7 @@ int HandleCode(int code)
     case 'O': case 'o': Options(); break;
     case 'P': case 'p':
         if (PalettePending) ShowErrorBox(24, 10, "Save Filtered images before printing");
-        else ErrorBeep();   // no printer support in this build
+        else if (!Print(false)) return Key::Escape;
         break;
     case 'R': case 'r': CycleColours(0); break;
     case 'S': case 's': ScaleAndSave(); break;
@@ -341,9 +403,19 @@ int HandleCode(int code)
         BothWindowsToBankZero();
         PaletteChart(*shown);
         break;
+    case 'G': case 'g': SaveScreen(SaveScreenGif); break;
+    case 'B': case 'b': SaveScreen(SaveScreenBmp); break;
+    case 'J': case 'j': SaveScreen(SaveScreenJpeg); break;
+    case 'Z': case 'z':
+        // Two-colour pictures are saved by the two-colour PCX writer, which this build
+        // does not have yet.
+        if (IsTwoColourKind(ImageHeader.kind)) ErrorBeep();
+        else SaveScreen(SaveScreenPcx);
+        break;
+    case 'F': case 'f': FilterPrompt(); break;
     default:
-        // The writers (B, G, J, Z), the filters (F) and the index-page keys (M, U) are not
-        // part of this build: like any key without a meaning they only beep.
+        // The index-page keys (M, U) are not part of this build: like any key without a
+        // meaning they only beep.
         if (!AdjustColours(code)) ErrorBeep();
         break;
     }
@@ -441,8 +513,7 @@ int32_t ColourViewer(const ViewRequest& request)
     }
     if (Settings.BeepAfterDisplay) DoneBeep();
     if (Settings.AutoPlot) {
-        // Printing unattended needs the print jobs, which this build does not have.
-        ErrorBeep();
+        Print(true);
         shown = outer;
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
+#include "writers/screen_writers.h"
 
 namespace {
 
@@ -157,12 +158,11 @@ void SaveAsPrompt()
     GraphicsInput(answer, UiColours.black);
     under.Restore();
     switch (std::tolower(static_cast<unsigned char>(answer[0]))) {
-    case 'g': case 'z': case 'b': case 'j':
-        // The screen writers are not part of this build.
-        ErrorBeep();
-        break;
-    default:
-        break;
+    case 'g': SaveScreenGif(); break;
+    case 'z': SaveScreenPcx(); break;
+    case 'b': SaveScreenBmp(); break;
+    case 'j': SaveScreenJpeg(); break;
+    default: break;
     }
 }
 

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, LaterCommandTest,
     ::testing::Values(LaterCommandCase{"Array", 'a', true, "Arrays are not available yet", true},
                       LaterCommandCase{"AutoGenerate", 'G', true, "Arrays are not available yet", true},
-                      LaterCommandCase{"PlotMarked", 'P', true, "Printing is not available yet", true},
+                      LaterCommandCase{"PlotMarkedPrinterOff", 'P', true, "Printer Offline or Out of Paper", false},
                       LaterCommandCase{"PlotNothingMarked", 'p', false, "NO files selected for Plotting", false}),
     [](const ::testing::TestParamInfo<LaterCommandCase>& info) { return std::string(info.param.name); });
 

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"MarkAll", 30, {}, nullptr, 3, false},
                       BarCase{"Array", 37, {kEnter}, "Arrays are not available yet", 1, false},
                       BarCase{"AutoGen", 45, {kEnter}, "Arrays are not available yet", 1, false},
-                      BarCase{"Plot", 52, {kEnter}, "Printing is not available yet", 1, false},
+                      BarCase{"Plot", 52, {kEnter}, "Printer Offline or Out of Paper", 0, false},
                       BarCase{"ChangePath", 60, {kEnter}, "New Path:", 0, false},
                       BarCase{"Help", 68, {kEscape}, "SELECT HELP DESIRED", 1, false},
                       BarCase{"Options", 75, {kEscape}, "OPTIONS MENU", 1, false},
