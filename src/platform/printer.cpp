@@ -9,18 +9,12 @@
 
 namespace {
 
-constexpr uint8_t kNotBusy = 0x80;
-constexpr uint8_t kPaperOut = 0x20;
-constexpr uint8_t kSelected = 0x10;
-constexpr uint8_t kIoError = 0x08;
-constexpr uint8_t kTimeOut = 0x01;
-
 // Every status keeps "not busy" set: the program waits for that bit before each byte,
 // and a port that never becomes free would hang it instead of showing its message.
-constexpr uint8_t kReady = kNotBusy | kSelected;
-constexpr uint8_t kNothingAttached = kNotBusy | kTimeOut;            // nothing answers the strobe
-constexpr uint8_t kOffline = kNotBusy | kIoError;                    // switched off line
-constexpr uint8_t kOutOfPaper = kNotBusy | kSelected | kPaperOut | kIoError;
+constexpr uint8_t kReady = kPrinterNotBusy | kPrinterSelected;
+constexpr uint8_t kNothingAttached = kPrinterNotBusy | kPrinterTimeOut;            // nothing answers the strobe
+constexpr uint8_t kOffline = kPrinterNotBusy | kPrinterIoError;                    // switched off line
+constexpr uint8_t kOutOfPaper = kPrinterNotBusy | kPrinterSelected | kPrinterPaperOut | kPrinterIoError;
 
 // A piped printer has no end-of-job signal from the program (it only sends bytes), so
 // a pause this long between bytes ends the job and the next byte starts a new one.
@@ -75,7 +69,7 @@ uint8_t StatusOf(const Port& port)
     case PortKind::offline: return kOffline;
     case PortKind::paperOut: return kOutOfPaper;
     case PortKind::file:
-    case PortKind::command: return port.failed ? uint8_t(kReady | kIoError) : kReady;
+    case PortKind::command: return port.failed ? uint8_t(kReady | kPrinterIoError) : kReady;
     }
     return kNothingAttached;
 }

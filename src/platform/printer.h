@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+// The status bits (AH) of the calls below.
+constexpr uint8_t kPrinterNotBusy = 0x80;
+constexpr uint8_t kPrinterAcknowledge = 0x40;
+constexpr uint8_t kPrinterPaperOut = 0x20;
+constexpr uint8_t kPrinterSelected = 0x10;
+constexpr uint8_t kPrinterIoError = 0x08;
+constexpr uint8_t kPrinterTimeOut = 0x01;
+
 uint8_t PrinterSendByte(uint8_t port, uint8_t value);   // AH=00h → status
 uint8_t PrinterInitialise(uint8_t port);                // AH=01h → status; ends a piped job
 uint8_t PrinterStatus(uint8_t port);                    // AH=02h → status

@@ -13,13 +13,6 @@ PrinterChannelRecord PrinterChannel;
 
 namespace {
 
-// Printer BIOS status bits.
-constexpr uint8_t kNotBusy = 0x80;
-constexpr uint8_t kPaperOut = 0x20;
-constexpr uint8_t kSelected = 0x10;
-constexpr uint8_t kIoError = 0x08;
-constexpr uint8_t kTimeOut = 0x01;
-
 // The rows the jobs hand over are at most 600 bytes (8 inches at 600 dots per inch); the
 // senders keep their packed rows on the stack, sized by the worst case of the packer.
 constexpr int kLongestRow = 600;
@@ -47,8 +40,8 @@ int PrinterReady()
 {
     if (PrintingToFile()) return 1;
     const uint8_t status = PrinterStatus(PortNumber());
-    if (status & (kTimeOut | kIoError | kPaperOut)) return 0;
-    return (status & kSelected) ? 1 : 0;
+    if (status & (kPrinterTimeOut | kPrinterIoError | kPrinterPaperOut)) return 0;
+    return (status & kPrinterSelected) ? 1 : 0;
 }
 
 void PrinterPutByte(uint8_t byte)
@@ -60,7 +53,7 @@ void PrinterPutByte(uint8_t byte)
     }
     // The printer takes a byte only when it is not busy; the wait has no limit.
     const uint8_t port = PortNumber();
-    while ((PrinterStatus(port) & kNotBusy) == 0) {
+    while ((PrinterStatus(port) & kPrinterNotBusy) == 0) {
     }
     PrinterSendByte(port, byte);
 }

@@ -145,18 +145,8 @@ bool ChooseBox(CropBox& crop, bool scale)
 void SaveAsPrompt()
 {
     BothWindowsToBankZero();
-    SavedScreenRect under(0, 0, 300, 10);
-    if (!under.ok()) {
-        AllocationFailureLine();
-        return;
-    }
-    ViewerBox(300, 10, UiColours.green);
-    BgiSetColour(UiColours.green);
-    GraphicsPrint(2, 2, "Save as <G>IF,<B>MP,<J>PG,<Z>oft: ");
-    BgiMoveTo(288, 2);
-    char answer[81] = {};
-    GraphicsInput(answer, UiColours.black);
-    under.Restore();
+    char answer[kPromptAnswerBytes];
+    if (!AskInViewerBox(300, "Save as <G>IF,<B>MP,<J>PG,<Z>oft: ", 288, answer)) return;
     switch (std::tolower(static_cast<unsigned char>(answer[0]))) {
     case 'g': SaveScreenGif(); break;
     case 'z': SaveScreenPcx(); break;

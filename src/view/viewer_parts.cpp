@@ -8,6 +8,7 @@
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/video.h"
+#include "ui/text_ui.h"
 
 SavedScreenRect::SavedScreenRect(int left, int top, int right, int bottom) : left_(left), top_(top)
 {
@@ -35,6 +36,23 @@ void ViewerBox(int right, int bottom, int frameColour)
     BgiBar(0, 0, right, bottom);
     BgiSetColour(frameColour);
     BgiRectangle(0, 0, right, bottom);
+}
+
+bool AskInViewerBox(int right, const char* prompt, int answerX, char (&answer)[kPromptAnswerBytes])
+{
+    answer[0] = '\0';
+    SavedScreenRect under(0, 0, right, 10);
+    if (!under.ok()) {
+        AllocationFailureLine();
+        return false;
+    }
+    ViewerBox(right, 10, UiColours.green);
+    BgiSetColour(UiColours.green);
+    GraphicsPrint(2, 2, prompt);
+    BgiMoveTo(answerX, 2);
+    GraphicsInput(answer, UiColours.black);
+    under.Restore();
+    return true;
 }
 
 void RedrawPicture(const ViewRequest& request)

@@ -27,6 +27,12 @@ void BothWindowsToBankZero();
 // black with a frame in `frameColour`.
 void ViewerBox(int right, int bottom, int frameColour);
 
+// A one-answer prompt in the viewer's box (0, 0)-(right, 10): `prompt` at (2, 2), the answer
+// read at (answerX, 2) into `answer`; the screen under the box is put back afterwards.
+// False, after AllocationFailureLine, when that screen could not be kept.
+constexpr int kPromptAnswerBytes = 81;
+bool AskInViewerBox(int right, const char* prompt, int answerX, char (&answer)[kPromptAnswerBytes]);
+
 struct ViewRequest;
 // Draws the picture again from the store (and the mosaic size starts over).
 void RedrawPicture(const ViewRequest& request);
