@@ -6,9 +6,9 @@
 #   fuzz/build.sh                          build only
 #   fuzz/build.sh run TARGET [SECONDS]     build, then fuzz TARGET (600 s by default)
 #
-# TARGET is gif, lzw, pcx, bmp, tga or jpeg; the seeds are ../shared/corpus/<format>
-# (lzw uses the GIF folder). New inputs go to fuzz/build-clang/corpus-<target>, crashes to
-# fuzz/build-clang/findings-<target>.
+# TARGET is gif, lzw, pcx, bmp, tga, jpeg, gem_img, macpaint or iff; the seeds are
+# ../shared/corpus/<format> (lzw uses the GIF folder, gem_img img/, macpaint mac/). New
+# inputs go to fuzz/build-clang/corpus-<target>, crashes to fuzz/build-clang/findings-<target>.
 set -euo pipefail
 
 fuzz_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -31,10 +31,12 @@ if [[ "${1:-}" != run ]]; then
   exit 0
 fi
 
-target=${2:?which target: gif, lzw, pcx, bmp, tga or jpeg}
+target=${2:?which target: gif, lzw, pcx, bmp, tga, jpeg, gem_img, macpaint or iff}
 seconds=${3:-600}
 seeds=$corpus_root/$target
 [[ $target == lzw ]] && seeds=$corpus_root/gif
+[[ $target == gem_img ]] && seeds=$corpus_root/img
+[[ $target == macpaint ]] && seeds=$corpus_root/mac
 cmake --build "$build_dir" -j2 --target "${target}_fuzz"
 mkdir -p "$build_dir/corpus-$target" "$build_dir/findings-$target"
 cd "$build_dir"

@@ -9,10 +9,17 @@
 
 void ArrayCommand(int autoSave)
 {
-    (void)autoSave;
-    SelectListWindow();
-    ShowErrorBox(24, 10, "Arrays are not available yet");
-    DrawListPage();
+    ArrayMode = 1;
+    ArrayAutoSave = static_cast<int16_t>(autoSave);
+    SortByMark();
+    ViewMarkedFiles();
+    SortByName();
+    // The unattended run ends with a beep, for a user who stepped away.
+    if (autoSave) ErrorBeep();
+    ArrayMode = 0;
+    ArrayAutoSave = 0;
+    FileListScreen();
+    DrawListFromStart();
 }
 
 void PlotMarkedFiles()

@@ -265,7 +265,8 @@ void SelectVesaMode(int imageWidth, int imageHeight)
     if (mode == kMode13 && ArrayMode) refusal = "Mode 13h not allowed for arrays";
     else if (mode == kMode13 && mono) refusal = "Mode 13h not allowed for B & W";
     else if (monoMode && !mono) refusal = "Color files can't use B & W mode";
-    else if (mode != kMode13 && !ModeAvailable(mode)) refusal = "Card doesn't support this Mode";
+    // The standard VGA two-colour mode is no VESA mode: every adapter has it.
+    else if (mode != kMode13 && mode != kModeMono640 && !ModeAvailable(mode)) refusal = "Card doesn't support this Mode";
     if (refusal) {
         ShowErrorBox(24, 10, refusal);
         ViewOutcome = 1;

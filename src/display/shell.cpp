@@ -108,6 +108,12 @@ void ReturnToTextMode()
     ViewOutcome = 27;
 }
 
+void RestoreTextPalette()
+{
+    VideoSetDacBlock(0, 256, savedDac);
+    VideoSetPaletteRegisters(savedRegisters);
+}
+
 int ModeAvailable(uint16_t mode)
 {
     if (mode == 999) return Settings.OtherBwMode != 0;

@@ -7,6 +7,8 @@
 
 void SaveTextPalette();
 void ReturnToTextMode();
+// The DAC block and palette registers saved at start-up written back, the mode unchanged.
+void RestoreTextPalette();
 int ModeAvailable(uint16_t mode);
 void CycleColours(int seconds);
 void CriticalErrorHandler();

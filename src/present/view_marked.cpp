@@ -15,10 +15,16 @@
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "present/array_pages.h"
 #include "present/file_dispatch.h"
+#include "present/index_page.h"
+#include "present/read_picture.h"
 #include "readers/bmp.h"
+#include "readers/gem_img.h"
 #include "readers/gif.h"
+#include "readers/iff.h"
 #include "readers/jpeg.h"
+#include "readers/macpaint.h"
 #include "readers/pcx.h"
 #include "readers/tga.h"
 #include "readers/reader_frame.h"
@@ -128,6 +134,9 @@ Reader ReaderFor(ReaderChoice choice)
     case ReaderChoice::Bmp: return ReadBmp;
     case ReaderChoice::Tga: return ReadTga;
     case ReaderChoice::Jpeg: return ReadJpeg;
+    case ReaderChoice::GemImg: return ReadGemImg;
+    case ReaderChoice::MacPaint: return ReadMacPaint;
+    case ReaderChoice::Iff: return ReadIff;
     default: return ReadGif;
     }
 }
@@ -143,6 +152,13 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     request.imageNumber = imageNumber;
     std::snprintf(request.fileName, sizeof request.fileName, "%s", FileTable.names[entry]);
 
+    // A saved array page viewed alone with its index beside it becomes an index page.
+    if (!ArrayMode && MarkedCount < 2 && !Settings.AutoPlot && !std::strstr(request.fileName, ".KNX") &&
+        HasIndexCompanion(request.fileName)) {
+        RunIndexPages(request.fileName);
+        return Outcome::StopWalk;
+    }
+
     FileDispatch dispatch = DispatchFile(request.fileName);
     switch (dispatch.reader) {
     case ReaderChoice::Text: {
@@ -155,6 +171,9 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     case ReaderChoice::Bmp:
     case ReaderChoice::Tga:
     case ReaderChoice::Jpeg:
+    case ReaderChoice::Iff:
+    case ReaderChoice::GemImg:
+    case ReaderChoice::MacPaint:
         ImageHeader.kind = dispatch.kind;
         ReaderFor(dispatch.reader)(request);
         ImageHeader.lastKind = ImageHeader.kind;
@@ -171,6 +190,23 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
 
 }  // namespace
 
+bool ReadPicture(const ViewRequest& request)
+{
+    FileDispatch dispatch = DispatchFile(request.fileName);
+    switch (dispatch.reader) {
+    case ReaderChoice::Text:
+    case ReaderChoice::Hpgl:
+    case ReaderChoice::Tiff:
+    case ReaderChoice::NotSupported:
+        return false;
+    default:
+        ImageHeader.kind = dispatch.kind;
+        ReaderFor(dispatch.reader)(request);
+        ImageHeader.lastKind = ImageHeader.kind;
+        return true;
+    }
+}
+
 void ViewMarkedFiles()
 {
     ImageStatus = kStatusGoingOn;
@@ -180,17 +216,24 @@ void ViewMarkedFiles()
     MosaicSize = 2;
 
     StartingPlace start = CurrentPlace();
-    if (ArrayMode) {
-        // Array pages are not part of this build: the walk ends before any file is read.
-        ErrorBeep();
+    // The array run is large (its page list); one lives for the run of the program.
+    static ArrayRun array;
+    if (ArrayMode && !ArraySetUp(array)) {
         EndOfWalk(start, ImageKind::None);
         return;
     }
+    if (ArrayMode) StartPage(array, 1);
     AbortRequested();
     XmemProbe(2, 0, 0);
 
     bool markedSeen = false;
     for (int entry = 1;; ++entry) {
+        if (entry > EntryCount && ArrayMode) {
+            // Files that dropped out left the page short: it is complete all the same.
+            if (imageNumber > 0) CompletePage(array);
+            ImageStatus = kStatusCancelled;
+            break;
+        }
         if (entry > EntryCount) {
             // A slide show starts again from the first file and runs until it is stopped;
             // every other presentation ends here. A pass that found nothing marked ends
@@ -224,6 +267,16 @@ void ViewMarkedFiles()
         if (ImageStatus == kStatusCancelled) break;
         // A file that dropped out has shown nothing to pause on.
         if (outcome == Outcome::LeftPresentation) continue;
+        if (ArrayMode) {
+            if (imageNumber < array.cells) continue;
+            if (!CompletePage(array)) {
+                ImageStatus = kStatusCancelled;
+                break;
+            }
+            imageNumber = 0;
+            StartPage(array, entry + 1);
+            continue;
+        }
         if (MarkedCount > 1 && !ArrayMode && !Settings.AutoPlot) SlideWait(Settings.SlideDelay);
     }
     EndOfWalk(start, ImageHeader.lastKind);

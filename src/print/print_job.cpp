@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "print/printer_channel.h"
+#include "print/two_colour_print.h"
 #include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
@@ -51,9 +52,8 @@ int PrintImage(const PrintSource& source)
     switch (ChoosePrintJob()) {
     case PrintJobKind::kScatter: return ScatterPrint(source);
     case PrintJobKind::kOrdered: return OrderedHalftonePrint(source);
-    case PrintJobKind::kTwoColour: break;
+    case PrintJobKind::kTwoColour: return TwoColourPrint(source);
     }
-    ErrorBeep();
     return 0;
 }
 

@@ -29,8 +29,7 @@ int ScatterPrint(const PrintSource& source);
 enum class PrintJobKind { kOrdered, kScatter, kTwoColour };
 PrintJobKind ChoosePrintJob();
 
-// The job ChoosePrintJob names, with the same answer. Two-colour pictures have a job of
-// their own that is not in this folder yet: for them this only beeps and answers 0.
+// The job ChoosePrintJob names, with the same answer (two-colour pictures: TwoColourPrint).
 int PrintImage(const PrintSource& source);
 
 // The print command of the colour viewer (P, and printing unattended with AutoPlot), on

@@ -6,6 +6,7 @@
 
 #include "core/process_state.h"
 #include "view/colour_viewer.h"
+#include "view/two_colour_viewer.h"
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "readers/reader_frame.h"
@@ -108,9 +109,11 @@ void StoreWriteSpan(const uint8_t* pixels, int16_t& store, int rowLength, int ro
 
 void FrameShow(const ViewRequest& request)
 {
-    // Two-colour pictures shown in a two-colour mode go to the two-colour viewer, which
-    // is not part of the program yet: until it is, they are shown in colour.
-    ColourViewer(request);
+    // Pictures of packed bits shown in a two-colour mode go to the two-colour viewer.
+    if (ImageHeader.colourView == 0 && IsTwoColourKind(ImageHeader.kind))
+        TwoColourViewer(request);
+    else
+        ColourViewer(request);
 }
 
 void FrameRelease() { XmemFree(ImageHandle); }

@@ -6,6 +6,7 @@
 #include "display/shell.h"
 #include "files/file_table.h"
 #include "view/colour_adjust.h"
+#include "view/index_marks.h"
 #include "display/display_modes.h"
 #include "display/renderer.h"
 #include "view/viewer_parts.h"
@@ -21,6 +22,7 @@
 #include "colour/filter_kernels.h"
 #include "print/print_job.h"
 #include "writers/screen_writers.h"
+#include "writers/store_writers.h"
 #include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
@@ -40,7 +42,11 @@ const ViewRequest* shown = nullptr;
 int ScreenWidth() { return DisplayState.info.xResolution; }
 int ScreenHeight() { return DisplayState.info.yResolution; }
 
-void Redraw() { RedrawPicture(*shown); }
+void Redraw()
+{
+    RedrawPicture(*shown);
+    if (shown->indexPageOpen) RedrawIndexMarks();
+}
 
 // A slide of a show with fades: the palette fades out before the next picture and in
 // after it.
@@ -324,20 +330,8 @@ void FilterPrompt()
         return;
     }
     BothWindowsToBankZero();
-    char answer[81] = {};
-    {
-        SavedScreenRect under(0, 0, 300, 10);
-        if (!under.ok()) {
-            AllocationFailureLine();
-            return;
-        }
-        ViewerBox(300, 10, UiColours.green);
-        BgiSetColour(UiColours.green);
-        GraphicsPrint(2, 2, "<B>lur,<S>harp,<E>dge,<M>osaic: ");
-        BgiMoveTo(280, 2);
-        GraphicsInput(answer, UiColours.black);
-        under.Restore();
-    }
+    char answer[kPromptAnswerBytes];
+    if (!AskInViewerBox(300, "<B>lur,<S>harp,<E>dge,<M>osaic: ", 280, answer)) return;
     int kind = FilterForAnswer(answer[0]);
     if (kind == 0) {
         ErrorBeep();
@@ -357,6 +351,8 @@ void FilterPrompt()
 // One pass of the key loop; returns the code, 27 when the view is to end.
 int HandleCode(int code)
 {
+    if (shown->indexPageOpen)
+        if (int taken = IndexPageCode(code); taken >= 0) return taken;
     switch (code) {
     case 0: break;
     case kLeftButton:
@@ -389,7 +385,7 @@ int HandleCode(int code)
     case 'C': case 'c': Crop(); break;
     case 'I': case 'i':
         // Saving in a two-colour format needs a two-colour picture.
-        if (IsTwoColourKind(ImageHeader.kind)) ErrorBeep();
+        if (IsTwoColourKind(ImageHeader.kind)) SaveScreen(SaveStoreImg);
         else OnlyForTwoColour();
         break;
     case 'O': case 'o': Options(); break;
@@ -407,15 +403,12 @@ int HandleCode(int code)
     case 'B': case 'b': SaveScreen(SaveScreenBmp); break;
     case 'J': case 'j': SaveScreen(SaveScreenJpeg); break;
     case 'Z': case 'z':
-        // Two-colour pictures are saved by the two-colour PCX writer, which this build
-        // does not have yet.
-        if (IsTwoColourKind(ImageHeader.kind)) ErrorBeep();
+        // Two-colour pictures are saved from the store by the two-colour PCX writer.
+        if (IsTwoColourKind(ImageHeader.kind)) SaveScreen(SaveStorePcx);
         else SaveScreen(SaveScreenPcx);
         break;
     case 'F': case 'f': FilterPrompt(); break;
     default:
-        // The index-page keys (M, U) are not part of this build: like any key without a
-        // meaning they only beep.
         if (!AdjustColours(code)) ErrorBeep();
         break;
     }

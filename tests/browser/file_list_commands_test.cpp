@@ -179,12 +179,13 @@ struct LaterCommandCase {
     bool marked;
     const char* message;
     bool keepsMarks;
+    int beeps;   // the message's, and the end signal of the unattended arrays
 };
 std::ostream& operator<<(std::ostream& out, const LaterCommandCase& c) { return out << c.name; }
 
 class LaterCommandTest : public FileListLoopTest, public ::testing::WithParamInterface<LaterCommandCase> {};
 
-TEST_P(LaterCommandTest, SaysWhatItCannotDoYet)
+TEST_P(LaterCommandTest, SaysWhyItCannotStart)
 {
     const LaterCommandCase& c = GetParam();
     FakeTable(10);
@@ -195,17 +196,17 @@ TEST_P(LaterCommandTest, SaysWhatItCannotDoYet)
     Key(KeyCode::escape);
     RunLoop();
     EXPECT_TRUE(ErrorShown(c.message));
-    EXPECT_EQ(user->errorBeeps, 1);
+    EXPECT_EQ(user->errorBeeps, c.beeps);
     EXPECT_EQ(MarkedCount, c.marked && c.keepsMarks ? 1 : 0);
     EXPECT_EQ(ScreenRow(14).substr(23, 41), std::string(41, ' '));   // the list is drawn over the box again
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, LaterCommandTest,
-    ::testing::Values(LaterCommandCase{"Array", 'a', true, "Arrays are not available yet", true},
-                      LaterCommandCase{"AutoGenerate", 'G', true, "Arrays are not available yet", true},
-                      LaterCommandCase{"PlotMarkedPrinterOff", 'P', true, "Printer Offline or Out of Paper", false},
-                      LaterCommandCase{"PlotNothingMarked", 'p', false, "NO files selected for Plotting", false}),
+    ::testing::Values(LaterCommandCase{"ArrayNothingMarked", 'a', false, "No images selected for array", false, 1},
+                      LaterCommandCase{"AutoGenerateNothingMarked", 'G', false, "No images selected for array", false, 2},
+                      LaterCommandCase{"PlotMarkedPrinterOff", 'P', true, "Printer Offline or Out of Paper", false, 1},
+                      LaterCommandCase{"PlotNothingMarked", 'p', false, "NO files selected for Plotting", false, 1}),
     [](const ::testing::TestParamInfo<LaterCommandCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileListLoopTest, HelpAndOptionsComeBackToTheSamePageWithTheMarks)

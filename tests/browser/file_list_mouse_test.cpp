@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"Search", 10, {kEnter}, "Search string:", 3, false},   // empty: every file
                       BarCase{"UnmarkAll", 20, {}, nullptr, 0, false},
                       BarCase{"MarkAll", 30, {}, nullptr, 3, false},
-                      BarCase{"Array", 37, {kEnter}, "Arrays are not available yet", 1, false},
-                      BarCase{"AutoGen", 45, {kEnter}, "Arrays are not available yet", 1, false},
+                      BarCase{"Array", 37, {kEnter}, "Can't find adequate VESA 8-bit mode", 0, false},   // no VESA here
+                      BarCase{"AutoGen", 45, {kEnter}, "Can't find adequate VESA 8-bit mode", 0, false},
                       BarCase{"Plot", 52, {kEnter}, "Printer Offline or Out of Paper", 0, false},
                       BarCase{"ChangePath", 60, {kEnter}, "New Path:", 0, false},
                       BarCase{"Help", 68, {kEscape}, "SELECT HELP DESIRED", 1, false},

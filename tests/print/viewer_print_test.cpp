@@ -90,15 +90,20 @@ TEST_F(ViewerPrintTest, UnattendedPrintsDoNotWaitForTheUser)
     EXPECT_EQ(pcl::Decode(PrintedFile()).rows.size(), static_cast<size_t>(kH - 1));
 }
 
-TEST_F(ViewerPrintTest, TwoColourPicturesAreNotPrintedHere)
+TEST_F(ViewerPrintTest, TwoColourPicturesGoToTheTwoColourJob)
 {
+    // The same stored bytes read as packed bits: 75 pixels, 10 bytes a row.
     Watch();
     ImageHeader.kind = ImageKind::GemImg;
-    const uint32_t beeps = BeepCount();
+    ImageHeader.monoWidth = kW;
+    ImageHeader.monoHeight = kH;
+    ImageHeader.monoLineBytes = 10;
     EXPECT_EQ(PrintFromViewer(Source(), false), ViewerPrintOutcome::kPrinted);
-    EXPECT_EQ(BeepCount(), beeps + 4);   // two error beeps of two tones: the refusal, the end
-    EXPECT_EQ(PrinterChannel.rasterBytesSent, 0u);
-    EXPECT_FALSE(PrintFileExists());
+    EXPECT_GT(PrinterChannel.rasterBytesSent, 0u);
+    // One pixel per dot: every row but the second, 9 whole bytes of 75 dots.
+    const pcl::Page page = pcl::Decode(PrintedFile());
+    ASSERT_EQ(page.rows.size(), static_cast<size_t>(kH - 1));
+    EXPECT_EQ(page.rows[0][0].size(), 9u);
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ constexpr Expected kSamples[] = {
     {"BALLS32.TGA", "TGA", "RGBA", 640, 480, 1, 0, "TGA type=2 depth=32 bottom-up"},
     {"GRAY8.TGA", "TGA", "L", 640, 480, 1, 0, "TGA type=3 depth=8 bottom-up"},
     {"GRAYRLE.TGA", "TGA", "L", 320, 200, 1, 0, "TGA type=11 depth=8 top-down"},
+    // Pillow reads no IFF files: these come to it through netpbm's ilbmtoppm as PPM.
+    {"HILLS5.IFF", "IFF", "RGB", 640, 400, 1, 0, "IFF ILBM planes=5 compression=1"},
+    {"FIRE.LBM", "IFF", "RGB", 320, 200, 1, 0, "IFF PBM  planes=8 compression=1"},
     {"LANDSCAP.JPG", "JPEG", "RGB", 1280, 960, 1, kLossy, "JPEG SOF0 components=3"},
     {"GRAYHILL.JPG", "JPEG", "L", 640, 480, 1, kLossy, "JPEG SOF0 components=1"},
     {"PROGRESS.JPG", "JPEG", "RGB", 800, 600, 1, kLossy, "JPEG SOF2 components=3"},
@@ -164,6 +167,10 @@ std::string Layout(const std::string& name, const Bytes& b)
     }
     if (ext == "TGA" && b.size() > 18)
         return "TGA type=" + std::to_string(b[2]) + " depth=" + std::to_string(b[16]) + ((b[17] & 0x20) ? " top-down" : " bottom-up");
+    if ((ext == "IFF" || ext == "LBM") && b.size() >= 32 && std::string(b.begin(), b.begin() + 4) == "FORM" &&
+        std::string(b.begin() + 12, b.begin() + 16) == "BMHD")
+        return "IFF " + std::string(b.begin() + 8, b.begin() + 12) + " planes=" + std::to_string(b[28]) +
+               " compression=" + std::to_string(b[30]);
     if (ext == "JPG") {
         for (size_t p = 2; p + 9 < b.size() && b[p] == 0xFF;) {
             uint8_t marker = b[p + 1];
@@ -182,16 +189,24 @@ std::string Layout(const std::string& name, const Bytes& b)
 // picture (expected folder "-": none, MAXDIFF -1); per logo "logo NAME FORMAT MODE W H
 // HIGHEST USED ZEROS GAP R254 G254 B254"; per probe "probe NAME X Y R G B"; for a file
 // Pillow cannot read "error NAME EXCEPTION".
-const char* kReadBack = R"(import math, os, sys
+const char* kReadBack = R"(import math, os, subprocess, sys, tempfile
 from PIL import Image, ImageChops, ImageStat
 demo, logos, expected, probes = sys.argv[1:5]
+def open_picture(path):
+    if not path.upper().endswith(('.IFF', '.LBM')):
+        return Image.open(path), None
+    ppm = tempfile.NamedTemporaryFile(suffix='.ppm')
+    with open(path, 'rb') as source:
+        subprocess.run(['ilbmtoppm'], stdin=source, stdout=ppm, stderr=subprocess.DEVNULL, check=True)
+    ppm.flush()
+    return Image.open(ppm.name), 'IFF' 
 wanted = {}
 for line in open(probes):
     name, x, y = line.split()
     wanted.setdefault(name, []).append((int(x), int(y)))
 def compare(name):
-    im = Image.open(os.path.join(demo, name))
-    fmt, mode, (w, h) = im.format, im.mode, im.size
+    im, label = open_picture(os.path.join(demo, name))
+    fmt, mode, (w, h) = label or im.format, im.mode, im.size
     frames = getattr(im, 'n_frames', 1)
     im.seek(frames - 1)
     rgb = im.convert('RGB')
@@ -354,6 +369,8 @@ TEST_F(Samples, ImageMagickReadsEveryFile)
     const std::map<std::string, std::string> kMagickName{
         {"GIF", "GIF"}, {"PCX", "PCX"}, {"BMP", "BMP3"}, {"TGA", "TGA"}, {"JPEG", "JPEG"}};
     for (const Expected& sample : kSamples) {
+        // ImageMagick has no reader of IFF pictures.
+        if (kMagickName.count(sample.format) == 0) continue;
         TempFolder scratch;
         std::string out = scratch.path() + "/identify.txt";
         std::string command = "identify -format '%m %w %h' " + Quote(Demo(sample.name) + "[0]") + " > " + Quote(out) + " 2>/dev/null";

@@ -182,6 +182,14 @@ void MakeEachSample(const std::function<void(const SampleFile&)>& take)
         take(Tga("GRAYRLE.TGA", EncodeTgaGray(grayBars, TgaLayout(true, true)), ToRgb(grayBars)));
     }
 
+    // IFF
+    {
+        IndexedImage hills = Quantize(Landscape(640, 400, Light::Day), 32);
+        take({"HILLS5.IFF", EncodeIlbm(hills, true), ToRgb(hills)});
+        IndexedImage fire = Plasma(320, 200, PlasmaColours::Fire);
+        take({"FIRE.LBM", EncodePbm(fire, true), ToRgb(fire)});
+    }
+
     // JPEG
     take(Jpeg("LANDSCAP.JPG", Landscape(1280, 960, Light::Sunset), JpegKind(false, false)));
     take(Jpeg("GRAYHILL.JPG", Landscape(640, 480, Light::Day), JpegKind(true, false)));
@@ -205,6 +213,7 @@ std::string DemoReadme()
         "  TGA  FIRE8 (colour map), SPIRALRL (colour map, run-length), HILLS16 (16-bit),",
         "       SUNSET24, BARSRLE (24-bit run-length), BALLS32 (32-bit), GRAY8, GRAYRLE",
         "  JPG  LANDSCAP (1280 x 960), GRAYHILL (gray), PROGRESS (progressive)",
+        "  IFF  HILLS5 (ILBM, five bit planes), FIRE.LBM (PBM, a byte per pixel)",
         "",
         "Enter views the picture under the cursor; Space marks pictures for a slide show,",
         "A lays the marked ones out as an array. Esc leaves a picture and the program.",

@@ -65,5 +65,9 @@ struct JpegOptions {
 };
 Bytes EncodeJpeg(const RgbImage& image, const JpegOptions& options);
 
+// ---- IFF (FORM ILBM and PBM, with BMHD, CMAP and BODY) ----
+Bytes EncodeIlbm(const IndexedImage& image, bool byteRun1);   // as few bit planes as the palette needs
+Bytes EncodePbm(const IndexedImage& image, bool byteRun1);    // one byte per pixel
+
 // ---- PPM (binary), for reference copies ----
 Bytes EncodePpm(const RgbImage& image);

@@ -1,0 +1,15 @@
+// Fuzzing the whole MacPaint reader: each input is read the way the walk over the marked
+// files reads a single picture.
+#include "fuzz_machine.h"
+#include "readers/macpaint.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Machine machine;
+    machine.Reset();
+    ViewRequest request = FuzzRequest(machine, "FUZZ.MAC", data, size);
+    ImageHeader.kind = ImageKind::MacPaint;
+    ReadMacPaint(request);
+    FuzzCleanUp();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "core/index_state.h"
+
+IndexStateRecord IndexState;

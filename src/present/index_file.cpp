@@ -1,0 +1,159 @@
+#include "present/index_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/dos.h"
+#include "writers/save_dialogue.h"
+
+namespace {
+
+const char* NamePart(const char* path)
+{
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    return base;
+}
+
+// The next word of the text, at most size - 1 characters kept; false at the end.
+bool NextWord(const char*& p, const char* end, char* word, size_t size)
+{
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    if (p >= end) return false;
+    size_t length = 0;
+    while (p < end && !std::isspace(static_cast<unsigned char>(*p))) {
+        if (length + 1 < size) word[length++] = *p;
+        ++p;
+    }
+    word[length] = '\0';
+    return true;
+}
+
+// A whole decimal number of a few digits, else false.
+bool SmallNumber(const char* word, int& value)
+{
+    if (!*word || std::strlen(word) > 4) return false;
+    value = 0;
+    for (const char* p = word; *p; ++p) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+        value = value * 10 + (*p - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+PageFileType PageFileTypeNamed(const char* text)
+{
+    char upper[4] = {};
+    for (int i = 0; i < 3 && text[i]; ++i) upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    if (std::strlen(text) != 3) return PageFileType::None;
+    if (!std::strcmp(upper, "GIF")) return PageFileType::Gif;
+    if (!std::strcmp(upper, "BMP")) return PageFileType::Bmp;
+    if (!std::strcmp(upper, "PCX")) return PageFileType::Pcx;
+    if (!std::strcmp(upper, "JPG")) return PageFileType::Jpg;
+    return PageFileType::None;
+}
+
+PageFileType PageFileTypeForKey(char key)
+{
+    switch (std::tolower(static_cast<unsigned char>(key))) {
+    case 'g': return PageFileType::Gif;
+    case 'b': return PageFileType::Bmp;
+    case 'j': return PageFileType::Jpg;
+    case 'z': return PageFileType::Pcx;
+    default: return PageFileType::None;
+    }
+}
+
+const char* PageFileTypeText(PageFileType type)
+{
+    switch (type) {
+    case PageFileType::Gif: return "GIF";
+    case PageFileType::Bmp: return "BMP";
+    case PageFileType::Pcx: return "PCX";
+    case PageFileType::Jpg: return "JPG";
+    default: return "";
+    }
+}
+
+void PageFileName(const char* prefix, int page, PageFileType type, char* name, size_t size)
+{
+    std::snprintf(name, size, "%s%02u.%s", prefix, static_cast<unsigned>(page), PageFileTypeText(type));
+    for (char* p = name; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+}
+
+bool PrefixNameValid(const char* prefix)
+{
+    const char* base = NamePart(prefix);
+    const char* dot = std::strchr(base, '.');
+    size_t length = dot ? static_cast<size_t>(dot - base) : std::strlen(base);
+    return length >= 1 && length <= 6;
+}
+
+int PrefixDrive(const char* prefix)
+{
+    if (!prefix[0] || prefix[1] != ':' || !std::isalpha(static_cast<unsigned char>(prefix[0]))) return 0;
+    return std::toupper(static_cast<unsigned char>(prefix[0])) - 'A' + 1;
+}
+
+bool WriteIndexFile(const char* pageName, const char* directory, int dimension, int count, int background,
+                    const char (*names)[kFileNameBytes])
+{
+    char indexName[kSaveNameBytes + 8];
+    IndexCompanionName(pageName, indexName, sizeof indexName);
+    std::FILE* file = DosOpenFile(indexName, "wb");
+    if (!file) return false;
+    if (count > kIndexNames) count = kIndexNames;
+    if (count < 0) count = 0;
+    std::fprintf(file, "%s\r\n%d\r\n%d\r\n%d\r\n", directory, dimension, count, background);
+    for (int i = 0; i < count; ++i) std::fprintf(file, "%s\r\n", names[i]);
+    bool written = std::ferror(file) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
+bool ParseIndexText(const char* text, size_t length, const char* currentDirectory, IndexRecord& record)
+{
+    record = IndexRecord{};
+    const char* p = text;
+    const char* end = text + length;
+    char word[96];
+    if (!NextWord(p, end, word, sizeof word)) return false;
+    if (std::strchr(word, ':')) {
+        std::snprintf(record.directory, sizeof record.directory, "%.80s", word);
+        if (!NextWord(p, end, word, sizeof word)) return false;
+    } else {
+        std::snprintf(record.directory, sizeof record.directory, "%.80s", currentDirectory);
+    }
+    int dimension = 0, count = 0, background = 0;
+    if (!SmallNumber(word, dimension) || dimension < 2 || dimension > 12) return false;
+    if (!NextWord(p, end, word, sizeof word) || !SmallNumber(word, count)) return false;
+    if (!NextWord(p, end, word, sizeof word) || !SmallNumber(word, background) || background > 1) return false;
+    record.dimension = dimension;
+    record.background = background;
+    // A page holds n^2 pictures at most, whatever the file claims.
+    int wanted = count < dimension * dimension ? count : dimension * dimension;
+    while (record.count < wanted && NextWord(p, end, word, sizeof word)) {
+        std::snprintf(record.names[record.count], kFileNameBytes, "%.12s", word);
+        ++record.count;
+    }
+    return true;
+}
+
+bool ReadIndexFile(const char* name, const char* currentDirectory, IndexRecord& record)
+{
+    std::FILE* file = DosOpenFile(name, "rb");
+    if (!file) return false;
+    // An index is a few lines; a file far longer than 144 names can be is no index.
+    constexpr size_t kMostBytes = 16384;
+    std::string text;
+    char chunk[1024];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() < kMostBytes) text.append(chunk, got);
+    std::fclose(file);
+    return ParseIndexText(text.data(), text.size(), currentDirectory, record);
+}

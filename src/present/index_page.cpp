@@ -1,0 +1,201 @@
+#include "present/index_page.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/image_records.h"
+#include "core/index_state.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "files/file_table.h"
+#include "platform/dos.h"
+#include "present/index_file.h"
+#include "present/read_picture.h"
+#include "ui/pauses.h"
+#include "ui/text_ui.h"
+#include "writers/save_dialogue.h"
+
+namespace {
+
+constexpr size_t kPathBytes = 80;   // ViewRequest::fileName
+
+struct Level {
+    char image[kPathBytes] = {};    // the index page's picture, with its drive and directory
+};
+
+Level Levels[kIndexDepths + 1];
+
+void ClearMarks()
+{
+    for (int entry = 0; entry < kFileTableSlots; ++entry) FileTable.marks[entry] = 0;
+    MarkedCount = 0;
+}
+
+bool SamePath(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+// "C:\PICS" and "A.GIF" give "C:\PICS\A.GIF" (one backslash at a root).
+void JoinPath(const char* directory, const char* name, char* path, size_t size)
+{
+    size_t length = std::strlen(directory);
+    const char* between = length > 0 && directory[length - 1] == '\\' ? "" : "\\";
+    std::snprintf(path, size, "%.60s%s%.12s", directory, between, name);
+}
+
+// Makes `directory` ("D:\PICS") current; false, with the place as it was, when the drive
+// or the directory cannot be reached.
+bool ChangeTo(const char* directory)
+{
+    char before[81];
+    GetCurrentPath(before);
+    if (SamePath(before, directory)) return true;
+    if (std::strlen(directory) < 3 || directory[1] != ':' || !std::isalpha(static_cast<unsigned char>(directory[0])))
+        return false;
+    const int drive = DosGetDrive();
+    DosSetDrive(std::toupper(static_cast<unsigned char>(directory[0])) - 'A');
+    char now[81];
+    GetCurrentPath(now);
+    bool reached = now[0] == std::toupper(static_cast<unsigned char>(directory[0])) &&
+                   DosChangeDirectory(directory + 2) == 0;
+    if (reached) {
+        GetCurrentPath(now);
+        reached = SamePath(now, directory);
+    }
+    if (!reached) {
+        DosSetDrive(drive);
+        DosChangeDirectory(before + 2);
+    }
+    return reached;
+}
+
+// Reads the companion of the level's picture and makes its directory current. False when
+// the page is to be shown as an ordinary picture (the reason told).
+bool OpenLevel(const Level& level)
+{
+    char companion[kPathBytes + 8];
+    IndexCompanionName(level.image, companion, sizeof companion);
+    char current[81];
+    GetCurrentPath(current);
+    IndexRecord record;
+    if (!ReadIndexFile(companion, current, record)) {
+        ShowErrorBox(24, 10, "Index file is damaged");
+        return false;
+    }
+    if (Settings.IndexDriveOverride) record.directory[0] = Settings.IndexDrive;
+    if (!ChangeTo(record.directory)) {
+        ShowErrorBox(24, 10, "Invalid Disk/Directory in Index");
+        return false;
+    }
+    ScanDirectory(1);
+    ClearMarks();
+
+    IndexStateRecord& s = IndexState;
+    s.dimension = static_cast<int16_t>(record.dimension);
+    s.count = static_cast<int16_t>(record.count);
+    s.background = static_cast<int16_t>(record.background);
+    s.selectedCount = 0;
+    s.missingSeen = 0;
+    s.end = IndexPageEnd::Left;
+    for (int cell = 0; cell < kIndexCells; ++cell) {
+        s.selection[cell] = 0;
+        std::memcpy(s.names[cell], record.names[cell], sizeof s.names[cell]);
+    }
+    return true;
+}
+
+void Show(const char* path, int imageNumber, int imageCount, bool indexPage)
+{
+    ViewRequest request;
+    request.imageNumber = static_cast<int16_t>(imageNumber);
+    request.imageCount = static_cast<int16_t>(imageCount);
+    request.commandLineViewing = RunMode != 0;
+    request.graphicsModeActive = GraphicsActive != 0;
+    request.indexPageOpen = indexPage;
+    std::snprintf(request.fileName, sizeof request.fileName, "%s", path);
+    IndexState.open = indexPage ? 1 : 0;
+    if (!ReadPicture(request)) ErrorBeep();
+    IndexState.open = 0;
+}
+
+// The cells selected, in the order of their selection.
+int SelectedCells(int cells[kIndexCells])
+{
+    int found = 0;
+    for (int order = 1; order < kMissingFile && found < IndexState.selectedCount; ++order)
+        for (int cell = 0; cell < IndexState.count && cell < kIndexCells; ++cell)
+            if (IndexState.selection[cell] == order) cells[found++] = cell;
+    return found;
+}
+
+// The pictures selected on the page, one after another (printed with AutoPlot).
+void ShowSelected(const char* directory, const int* cells, int count)
+{
+    MarkedCount = static_cast<int16_t>(count);
+    for (int i = 0; i < count && ImageStatus != kStatusCancelled; ++i) {
+        char path[kPathBytes];
+        JoinPath(directory, IndexState.names[cells[i]], path, sizeof path);
+        Show(path, i + 1, count, false);
+        if (ImageStatus != kStatusCancelled && count > 1 && !Settings.AutoPlot && i + 1 < count)
+            SlideWait(Settings.SlideDelay);
+    }
+    Settings.AutoPlot = 0;
+}
+
+}  // namespace
+
+bool HasIndexCompanion(const char* fileName)
+{
+    char companion[kPathBytes + 8];
+    IndexCompanionName(fileName, companion, sizeof companion);
+    return DosGetAttributes(companion) >= 0;
+}
+
+void RunIndexPages(const char* fileName)
+{
+    char directory[81];
+    GetCurrentPath(directory);
+    int depth = 1;
+    JoinPath(directory, fileName, Levels[1].image, sizeof Levels[1].image);
+    while (depth > 0) {
+        const Level& level = Levels[depth];
+        IndexState.depth = static_cast<int16_t>(depth);
+        ImageStatus = kStatusGoingOn;
+        if (!OpenLevel(level)) {
+            // Shown as the picture it is; then back to the page it came from.
+            IndexState.depth = static_cast<int16_t>(depth - 1);
+            MarkedCount = 1;
+            Show(level.image, 1, 1, false);
+            --depth;
+            continue;
+        }
+        GetCurrentPath(directory);
+        MarkedCount = 1;
+        Show(level.image, 1, 1, true);
+        if (ImageStatus == kStatusCancelled || IndexState.end == IndexPageEnd::Left || IndexState.selectedCount == 0) {
+            --depth;
+            continue;
+        }
+        int cells[kIndexCells];
+        int count = SelectedCells(cells);
+        ImageStatus = kStatusGoingOn;
+        if (count == 1 && IndexState.end == IndexPageEnd::ShowSelected && depth < kIndexDepths) {
+            char path[kPathBytes];
+            JoinPath(directory, IndexState.names[cells[0]], path, sizeof path);
+            if (!std::strstr(path, ".KNX") && HasIndexCompanion(path)) {
+                ++depth;
+                std::snprintf(Levels[depth].image, sizeof Levels[depth].image, "%s", path);
+                continue;
+            }
+        }
+        ShowSelected(directory, cells, count);
+    }
+    IndexState = IndexStateRecord{};
+    ClearMarks();
+    Settings.AutoPlot = 0;
+    ImageStatus = kStatusCancelled;
+}

@@ -1,0 +1,8 @@
+// The GEM IMG reader: one-plane bitmaps of run, pattern and bit-string records with
+// vertical replication, stored as packed bits with 1 = white.
+#pragma once
+
+struct ViewRequest;
+
+// Reads request.fileName into the store and shows it.
+void ReadGemImg(const ViewRequest& request);

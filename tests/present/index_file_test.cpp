@@ -1,0 +1,108 @@
+// Page names, prefixes and the index file (".KNX"): written and read back, and read from
+// texts as other programs or damaged disks may leave them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "present/index_file.h"
+
+namespace {
+
+TEST(PageNames, PrefixTwoDigitsAndTheTypeInUpperCase)
+{
+    const struct {
+        const char* prefix;
+        int page;
+        PageFileType type;
+        const char* name;
+    } cases[] = {{"D:\\OUT\\PIC", 1, PageFileType::Gif, "D:\\OUT\\PIC01.GIF"},
+                 {"pic", 2, PageFileType::Bmp, "PIC02.BMP"},
+                 {"A", 12, PageFileType::Pcx, "A12.PCX"},
+                 {"sheet", 99, PageFileType::Jpg, "SHEET99.JPG"}};
+    for (const auto& c : cases) {
+        char name[96];
+        PageFileName(c.prefix, c.page, c.type, name, sizeof name);
+        EXPECT_STREQ(name, c.name);
+    }
+}
+
+TEST(PageNames, TypesByTextAndByKey)
+{
+    EXPECT_EQ(PageFileTypeNamed("gif"), PageFileType::Gif);
+    EXPECT_EQ(PageFileTypeNamed("JPG"), PageFileType::Jpg);
+    EXPECT_EQ(PageFileTypeNamed("Pcx"), PageFileType::Pcx);
+    EXPECT_EQ(PageFileTypeNamed("BMP"), PageFileType::Bmp);
+    for (const char* bad : {"", "GI", "GIFF", "TGA", "JPEG"}) EXPECT_EQ(PageFileTypeNamed(bad), PageFileType::None) << bad;
+    EXPECT_EQ(PageFileTypeForKey('G'), PageFileType::Gif);
+    EXPECT_EQ(PageFileTypeForKey('b'), PageFileType::Bmp);
+    EXPECT_EQ(PageFileTypeForKey('j'), PageFileType::Jpg);
+    EXPECT_EQ(PageFileTypeForKey('Z'), PageFileType::Pcx);
+    EXPECT_EQ(PageFileTypeForKey('p'), PageFileType::None);
+}
+
+TEST(PageNames, PrefixNameHasOneToSixCharactersAfterItsFolders)
+{
+    const struct {
+        const char* prefix;
+        bool valid;
+        int drive;
+    } cases[] = {{"PIC", true, 0},          {"D:\\OUT\\PIC", true, 4}, {"c:SIXSIX", true, 3},
+                 {"SEVENSS", false, 0},     {"D:\\OUT\\", false, 4},   {"", false, 0},
+                 {"..\\MY.DIR\\AB", true, 0}, {"ABC.GIF", true, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrefixNameValid(c.prefix), c.valid) << c.prefix;
+        EXPECT_EQ(PrefixDrive(c.prefix), c.drive) << c.prefix;
+    }
+}
+
+IndexRecord Parse(const std::string& text)
+{
+    IndexRecord record;
+    record.count = -1;
+    record.dimension = -1;
+    if (!ParseIndexText(text.data(), text.size(), "C:\\HERE", record)) record.dimension = -1;
+    return record;
+}
+
+TEST(IndexText, ReadsDirectoryNumbersAndNames)
+{
+    IndexRecord r = Parse("C:\\PICS\\NEW\r\n3\r\n2\r\n1\r\nA.GIF\r\nB.PCX\r\n");
+    EXPECT_STREQ(r.directory, "C:\\PICS\\NEW");
+    EXPECT_EQ(r.dimension, 3);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.background, 1);
+    EXPECT_STREQ(r.names[0], "A.GIF");
+    EXPECT_STREQ(r.names[1], "B.PCX");
+}
+
+TEST(IndexText, WithoutADriveTheCurrentDirectoryAndTheFirstWordIsTheDimension)
+{
+    IndexRecord r = Parse("4 1 0 X.GIF");
+    EXPECT_STREQ(r.directory, "C:\\HERE");
+    EXPECT_EQ(r.dimension, 4);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_STREQ(r.names[0], "X.GIF");
+}
+
+TEST(IndexText, DamagedFilesAreRefusedOrCutWithoutOverrun)
+{
+    // Refused: no number where one belongs, a dimension no page has, a background not 0/1.
+    for (const char* bad : {"", "C:\\X", "C:\\X\r\nthree\r\n1\r\n0\r\nA.GIF", "C:\\X 13 1 0 A.GIF", "C:\\X 1 1 0 A",
+                            "C:\\X 3 1 2 A.GIF", "C:\\X 3 -1 0", "C:\\X 3 99999 0"})
+        EXPECT_EQ(Parse(bad).dimension, -1) << bad;
+
+    // The count the file gives is more than it holds: reading stops at its end.
+    IndexRecord shortList = Parse("C:\\X 3 9 0 A.GIF B.GIF");
+    EXPECT_EQ(shortList.count, 2);
+    // More names than a page of n x n: no more than n x n are kept.
+    IndexRecord longList = Parse("C:\\X 2 50 0 A B C D E F G");
+    EXPECT_EQ(longList.count, 4);
+    // Long words are cut to a name's room; a long directory to its field.
+    IndexRecord longWords = Parse("C:\\" + std::string(300, 'D') + " 2 1 0 " + std::string(40, 'N'));
+    EXPECT_EQ(longWords.count, 1);
+    EXPECT_EQ(std::strlen(longWords.names[0]), size_t{kFileNameBytes - 1});
+    EXPECT_LT(std::strlen(longWords.directory), sizeof longWords.directory);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The GEM IMG and MacPaint readers: every record kind on small hand-made files, the header
+// checks with their messages, hostile files, and the corpus against netpbm's decoders
+// (gemtopbm, macptopbm).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "readers/gem_img.h"
+#include "readers/macpaint.h"
+#include "readers/picture_fixture.h"
+#include "support/corpus.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string Str(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A GEM IMG file: the header with `width`, `height` and `patternLength`, then `records`.
+std::string ImgFile(int width, int height, int patternLength, const Bytes& records, int version = 1)
+{
+    Bytes out = {0, static_cast<uint8_t>(version), 0, 8, 0, 1, 0, static_cast<uint8_t>(patternLength), 0, 85, 0, 85,
+                 static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), static_cast<uint8_t>(height >> 8),
+                 static_cast<uint8_t>(height)};
+    out.insert(out.end(), records.begin(), records.end());
+    return Str(out);
+}
+
+class TwoColourReaders : public PictureTest {
+protected:
+    PictureOutcome ReadImg(const std::string& bytes)
+    {
+        ImageHeader.kind = ImageKind::GemImg;
+        return ReadPicture(ReadGemImg, Make("T.IMG", bytes));
+    }
+    PictureOutcome ReadMac(const std::string& bytes)
+    {
+        ImageHeader.kind = ImageKind::MacPaint;
+        return ReadPicture(ReadMacPaint, Make("T.MAC", bytes));
+    }
+};
+
+TEST_F(TwoColourReaders, GemImgRecordsGiveTheStoredBytes)
+{
+    // Stored bytes are the file's bits complemented (1 = white).
+    struct Case {
+        const char* what;
+        int width, height, patternLength;
+        Bytes records;
+        std::vector<Bytes> rows;
+    };
+    const Case cases[] = {
+        {"white run 05h", 40, 1, 1, {0x05}, {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}},
+        {"black run 85h", 40, 1, 1, {0x85}, {{0, 0, 0, 0, 0}}},
+        {"pattern run of two bytes", 48, 1, 2, {0x00, 0x03, 0xF0, 0x0F}, {{0x0F, 0xF0, 0x0F, 0xF0, 0x0F, 0xF0}}},
+        {"bit string", 24, 1, 1, {0x80, 0x03, 0x12, 0x34, 0x56}, {{0xED, 0xCB, 0xA9}}},
+        {"records mixed in a line", 32, 1, 1, {0x81, 0x80, 0x01, 0xAA, 0x00, 0x02, 0x0F}, {{0x00, 0x55, 0xF0, 0xF0}}},
+        {"replication fills four rows", 16, 5, 1, {0x00, 0x00, 0xFF, 0x04, 0x80, 0x02, 0x01, 0x80, 0x82},
+         {{0xFE, 0x7F}, {0xFE, 0x7F}, {0xFE, 0x7F}, {0xFE, 0x7F}, {0, 0}}},
+        {"replication beyond the height stops at it", 8, 2, 1, {0x00, 0x00, 0xFF, 0x09, 0x81}, {{0x00}, {0x00}}},
+        {"width not a multiple of 8", 12, 2, 1, {0x82, 0x02}, {{0, 0}, {0xFF, 0xFF}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        PictureOutcome got = ReadImg(ImgFile(c.width, c.height, c.patternLength, c.records));
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(got.header.kind, ImageKind::GemImg);
+        EXPECT_EQ(got.header.monoWidth, c.width);
+        EXPECT_EQ(got.header.monoHeight, c.height);
+        EXPECT_EQ(got.header.monoLineBytes, (c.width + 7) / 8);
+        for (int y = 0; y < c.height; ++y) EXPECT_EQ(got.Row(y), c.rows[static_cast<size_t>(y)]) << "row " << y;
+    }
+}
+
+TEST_F(TwoColourReaders, GemImgRefusals)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;   // nullptr: refused without a message
+    };
+    const Case cases[] = {
+        {"version 2", ImgFile(8, 1, 1, {0x81}, 2), "Invalid IMG format"},
+        {"two planes", Str({0, 1, 0, 8, 0, 2, 0, 1, 0, 85, 0, 85, 0, 8, 0, 1, 0x81}), "Invalid IMG format"},
+        {"short header", Str({0, 1, 0, 8, 0, 1, 0}), "ERROR reading IMG file"},
+        {"data end inside a line", ImgFile(64, 2, 1, {0x88, 0x84}), "ERROR reading IMG file"},
+        {"bit string cut short", ImgFile(32, 1, 1, {0x80, 0x04, 1, 2}), "ERROR reading IMG file"},
+        {"pattern cut short", ImgFile(32, 1, 4, {0x00, 0x01, 1, 2}), "ERROR reading IMG file"},
+        // A last line that overruns its bytes is not shown, and nothing is said.
+        {"last line overruns", ImgFile(16, 1, 1, {0x83}), nullptr},
+        {"no pixels", ImgFile(0, 5, 1, {}), nullptr},
+        {"huge pattern run on a short line", ImgFile(8, 1, 2, {0x00, 0xFF, 0xAA, 0xBB}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        PictureOutcome got = ReadImg(c.bytes);
+        EXPECT_FALSE(got.viewed);
+        EXPECT_TRUE(got.storeReleased);
+        if (c.message) EXPECT_TRUE(got.Said(c.message)) << got.FirstMessage();
+        else EXPECT_TRUE(got.messages.empty()) << got.FirstMessage();
+    }
+}
+
+// A MacPaint picture: every line a literal run of 72 bytes, line y filled with `y & 0xFF`
+// except its first byte, which is 0x80 | (y % 7).
+Bytes MacLine(int y)
+{
+    Bytes line(72, static_cast<uint8_t>(y));
+    line[0] = static_cast<uint8_t>(0x80 | y % 7);
+    return line;
+}
+
+std::string MacBody()
+{
+    std::string body;
+    for (int y = 0; y < 720; ++y) {
+        Bytes line = MacLine(y);
+        if (y % 2) {
+            // Odd lines: the first byte literal, then one run of 71 (257 - 71 = 186 = BAh).
+            body += Str({0x00, line[0], 0xBA, line[1]});
+        } else {
+            body += static_cast<char>(71);
+            body += Str(line);
+        }
+    }
+    return body;
+}
+
+TEST_F(TwoColourReaders, MacPaintWithAndWithoutMacBinaryHeader)
+{
+    std::string plain(512, '\0');
+    plain[3] = 2;
+    std::string binary(640, '\x11');
+    for (const auto& [what, head] : {std::pair{"plain", plain}, std::pair{"MacBinary", binary}}) {
+        SCOPED_TRACE(what);
+        Fresh();
+        PictureOutcome got = ReadMac(head + MacBody());
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(got.header.monoWidth, 576);
+        EXPECT_EQ(got.header.monoHeight, 720);
+        EXPECT_EQ(got.header.monoLineBytes, 72);
+        for (int y : {0, 1, 2, 359, 718, 719}) {
+            Bytes want = MacLine(y);
+            for (uint8_t& b : want) b = static_cast<uint8_t>(~b);
+            EXPECT_EQ(got.Row(y), want) << "row " << y;
+        }
+    }
+}
+
+TEST_F(TwoColourReaders, MacPaintBadFiles)
+{
+    std::string plain(512, '\0');
+    plain[3] = 2;
+    std::string lineThenRunAcross = plain + Str({71}) + std::string(72, 'a') + Str({0xC0, 0x00});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"shorter than its header", std::string(300, '\0'), "Invalid MAC file"},
+        {"MacBinary header cut short", std::string(600, '\1'), "Invalid MAC file"},
+        {"run across the line's end", lineThenRunAcross, "Invalid MAC file 72"},
+        {"80h 00h gives 129 bytes", plain + Str({0x80, 0x00}), "Invalid MAC file 72"},
+        {"file ends in a line", plain + Str({71}) + std::string(30, 'x'), "Invalid MAC file 72"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        PictureOutcome got = ReadMac(c.bytes);
+        EXPECT_FALSE(got.viewed);
+        EXPECT_TRUE(got.storeReleased);
+        EXPECT_TRUE(got.Said(c.message)) << got.FirstMessage();
+        // A bad line ends the picture, not the walk it belongs to.
+        EXPECT_NE(got.status, kStatusFailed);
+    }
+}
+
+// ---- The corpus against netpbm ----
+
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rows;   // (width + 7) / 8 bytes a row, 1 = black
+};
+
+// netpbm's picture as a PBM; nothing when it cannot read the file.
+std::optional<Bitmap> Netpbm(const std::string& command, const std::string& out)
+{
+    if (std::system((command + " > '" + out + "' 2>/dev/null").c_str()) != 0) return std::nullopt;
+    std::ifstream in(out, std::ios::binary);
+    std::string magic;
+    Bitmap bitmap;
+    in >> magic;
+    while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n');
+    in >> bitmap.width >> bitmap.height;
+    in.get();
+    if (magic != "P4") return std::nullopt;
+    bitmap.rows.assign(std::istreambuf_iterator<char>(in), {});
+    if (bitmap.rows.size() != static_cast<size_t>((bitmap.width + 7) / 8) * bitmap.height) return std::nullopt;
+    return bitmap;
+}
+
+bool NetpbmHas(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) == 0; }
+
+class TwoColourCorpus : public TwoColourReaders {
+protected:
+    void SetUp() override
+    {
+        TwoColourReaders::SetUp();
+        SKIP_WITHOUT_CORPUS();
+    }
+
+    // Every pixel of the store against netpbm's (the padding bits of a row left out).
+    void Compare(const PictureOutcome& got, const Bitmap& want)
+    {
+        ASSERT_EQ(got.header.monoWidth, want.width);
+        ASSERT_EQ(got.header.monoHeight, want.height);
+        const int rowBytes = (want.width + 7) / 8;
+        int differ = 0;
+        for (int y = 0; y < want.height; ++y)
+            for (int x = 0; x < want.width; ++x) {
+                const int black = want.rows[static_cast<size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1;
+                const int white = got.At(x / 8, y) >> (7 - x % 8) & 1;
+                differ += black == white;
+            }
+        EXPECT_EQ(differ, 0) << "of " << want.width * want.height;
+    }
+
+    std::vector<std::string> Files(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        const std::string root = std::string(KALEIDON_CORPUS) + "/" + folder;
+        for (const char* sub : {"", "bad/"}) {
+            if (!std::filesystem::is_directory(root + "/" + sub)) continue;
+            for (const auto& entry : std::filesystem::directory_iterator(root + "/" + sub))
+                if (entry.is_regular_file()) names.push_back(sub + entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+std::string DosName(const std::string& folder, const std::string& name)
+{
+    std::string dos = "D:\\" + folder + "\\" + name;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    return dos;
+}
+
+TEST_F(TwoColourCorpus, GemImgFilesMatchGemtopbm)
+{
+    if (!NetpbmHas("gemtopbm")) GTEST_SKIP() << "netpbm is not installed";
+    int compared = 0;
+    for (const std::string& name : Files("img")) {
+        SCOPED_TRACE(name);
+        Fresh();
+        const std::string path = std::string(KALEIDON_CORPUS) + "/img/" + name;
+        std::optional<Bitmap> want = Netpbm("gemtopbm '" + path + "'", HostPath("ref.pbm"));
+        ImageHeader.kind = ImageKind::GemImg;
+        PictureOutcome got = ReadPicture(ReadGemImg, DosName("img", name));
+        EXPECT_TRUE(got.storeReleased);
+        if (!want) {
+            EXPECT_FALSE(got.viewed) << "netpbm refuses it";
+            continue;
+        }
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        Compare(got, *want);
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
+}
+
+TEST_F(TwoColourCorpus, MacPaintFilesMatchMacptopbm)
+{
+    if (!NetpbmHas("macptopbm")) GTEST_SKIP() << "netpbm is not installed";
+    int compared = 0;
+    for (const std::string& name : Files("mac")) {
+        SCOPED_TRACE(name);
+        Fresh();
+        const std::string path = std::string(KALEIDON_CORPUS) + "/mac/" + name;
+        std::ifstream in(path, std::ios::binary);
+        char start[4] = {};
+        in.read(start, 4);
+        const bool plain = start[0] == 0 && start[1] == 0 && start[2] == 0 && start[3] == 2;
+        std::optional<Bitmap> want =
+            Netpbm(std::string("macptopbm ") + (plain ? "" : "-extraskip 128 ") + "'" + path + "'", HostPath("ref.pbm"));
+        ImageHeader.kind = ImageKind::MacPaint;
+        PictureOutcome got = ReadPicture(ReadMacPaint, DosName("mac", name));
+        EXPECT_TRUE(got.storeReleased);
+        ASSERT_TRUE(want) << "macptopbm refuses it";
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        Compare(got, *want);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2);
+}
+
+}  // namespace
