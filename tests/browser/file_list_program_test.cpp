@@ -2,12 +2,14 @@
 // mouse there, and ends normally when the user leaves the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "support/run_program.h"
 
 namespace {
@@ -84,6 +86,39 @@ TEST_F(FileListProgramTest, EnterOnADirectoryAndAClickOnExit)
     std::vector<std::string> inside = Lines(folder.Read("inside.txt"));
     ASSERT_EQ(inside.size(), 25u);
     EXPECT_EQ(inside[22].substr(0, 20), " FILE  C:\\PICS\\SUB\\ ");
+}
+
+// The user's view of deleting marked files among long names: the list shows aliases, the
+// first two are marked and deleted, and exactly their host files go.
+TEST_F(FileListProgramTest, DeletingTheFirstTwoMarkedPhotosDeletesExactlyThem)
+{
+    const std::string photos = folder.path() + "/photos";
+    std::filesystem::create_directories(photos);
+    const std::vector<std::string> files = {"IMG_20240101_081500.jpg", "IMG_20240101_093000.jpg",
+                                            "IMG_20240101_101500.jpg", "Long Name A.txt", "Long Name B.txt",
+                                            "Long Name C.txt"};
+    for (const std::string& name : files) std::ofstream(photos + "/" + name) << name;
+    // The list is in the order of the names it shows.
+    std::vector<DosNameEntry> shown = DosNamesOfFolder(photos);
+    ASSERT_EQ(shown.size(), files.size());
+    std::sort(shown.begin(), shown.end(), [](const DosNameEntry& a, const DosNameEntry& b) { return a.dosName < b.dosName; });
+
+    std::string script = "key End\n";
+    for (size_t i = 1; i < files.size(); ++i) script += "key Up\n";
+    // Space marks and moves on to the next entry.
+    script += "key Space\nkey Space\nsnap marked\nkey d\nkey y\nkey Enter\nkey y\nkey Enter\nsnap after\nkey Esc\n";
+    std::string scriptPath = folder.Write("script.txt", "sync\nkey Esc\nsync\n" + script);
+    ProgramRun run = RunProgram(KALEIDON_BINARY, {},
+                                {{"KALEIDON_SCRIPT", scriptPath}, {"KALEIDON_SNAPSHOTS", folder.path()},
+                                 {"KALEIDON_DRIVES", "C=" + folder.path()}},
+                                photos);
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    std::string marked = folder.Read("marked.txt");
+    ASSERT_NE(marked.find("  1 " + shown[0].dosName), std::string::npos) << marked;
+    ASSERT_NE(marked.find("  2 " + shown[1].dosName), std::string::npos) << marked;
+    EXPECT_EQ(folder.Read("after.txt").find("ERROR"), std::string::npos);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(std::filesystem::exists(photos + "/" + shown[i].hostName), i >= 2) << shown[i].hostName;
 }
 
 }  // namespace
