@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,9 @@ protected:
         ASSERT_EQ(DosChangeDirectory("C:\\"), 0);
 
         SetDefaultSettings();
+        // No VESA information until a test asks the BIOS for it: what an earlier test of the
+        // same run left there must not decide which modes the arrays find.
+        std::memset(VesaInfo, 0, sizeof VesaInfo);
         RunMode = 0;
         GraphicsActive = 0;
         ArrayMode = 0;
