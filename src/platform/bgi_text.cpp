@@ -18,9 +18,10 @@ namespace {
 using bgi::G;
 
 // Pixels per font unit at the native size (4): the triplex capitals stand 21 pixels above
-// a 7-pixel descent, the small font at half that.
+// a 7-pixel descent; the small font at a third of that, 7-pixel capitals in a 9-pixel box,
+// so that a name written bottom-aligned 8 rows below a cell's top stays inside the cell.
 constexpr double kTriplexUnit = 1.0;
-constexpr double kSmallUnit = 0.5;
+constexpr double kSmallUnit = 1.0 / 3.0;
 
 struct TextScale {
     const StrokeFont* stroke = nullptr;   // null: the bitmap font

@@ -8,6 +8,7 @@
 #include "core/index_state.h"
 #include "core/process_state.h"
 #include "core/settings.h"
+#include "display/xmem_store.h"
 #include "files/file_table.h"
 #include "platform/dos.h"
 #include "present/index_file.h"
@@ -108,15 +109,26 @@ bool OpenLevel(const Level& level)
     return true;
 }
 
-void Show(const char* path, int imageNumber, int imageCount, bool indexPage)
+// The first-level page is kept in the index-page store between visits when extended memory
+// is used for arrays and more than this much of it was free at the start of the walk.
+constexpr uint32_t kKeepPageAbove = 40u * 65536u;
+
+struct StoreUse {
+    bool keep = false;      // read into IndexPageHandle
+    bool stored = false;    // already there: only the header and palette are read again
+};
+
+void Show(const char* path, int imageNumber, int imageCount, bool indexPage, StoreUse store = {})
 {
     ViewRequest request;
+    request.useAlternateStore = store.keep;
+    request.imageAlreadyStored = store.keep && store.stored;
     request.imageNumber = static_cast<int16_t>(imageNumber);
     request.imageCount = static_cast<int16_t>(imageCount);
     request.commandLineViewing = RunMode != 0;
     request.graphicsModeActive = GraphicsActive != 0;
     request.indexPageOpen = indexPage;
-    std::snprintf(request.fileName, sizeof request.fileName, "%s", path);
+    std::snprintf(request.fileName, sizeof request.fileName, "%.79s", path);
     IndexState.open = indexPage ? 1 : 0;
     if (!ReadPicture(request)) ErrorBeep();
     IndexState.open = 0;
@@ -140,8 +152,8 @@ void ShowSelected(const char* directory, const int* cells, int count)
         char path[kPathBytes];
         JoinPath(directory, IndexState.names[cells[i]], path, sizeof path);
         Show(path, i + 1, count, false);
-        if (ImageStatus != kStatusCancelled && count > 1 && !Settings.AutoPlot && i + 1 < count)
-            SlideWait(Settings.SlideDelay);
+        // Every slide of the selection gets its pause, the last one too: the page follows it.
+        if (ImageStatus != kStatusCancelled && count > 1 && !Settings.AutoPlot) SlideWait(Settings.SlideDelay);
     }
     Settings.AutoPlot = 0;
 }
@@ -161,6 +173,8 @@ void RunIndexPages(const char* fileName)
     GetCurrentPath(directory);
     int depth = 1;
     JoinPath(directory, fileName, Levels[1].image, sizeof Levels[1].image);
+    StoreUse firstPage;
+    firstPage.keep = Settings.UseXmemForArray != 0 && XmemAvailable > kKeepPageAbove;
     while (depth > 0) {
         const Level& level = Levels[depth];
         IndexState.depth = static_cast<int16_t>(depth);
@@ -175,7 +189,14 @@ void RunIndexPages(const char* fileName)
         }
         GetCurrentPath(directory);
         MarkedCount = 1;
-        Show(level.image, 1, 1, true);
+        if (depth == 1) {
+            firstPage.stored = firstPage.stored && IndexPageHandle != kNoBlock;
+            Show(level.image, 1, 1, true, firstPage);
+            // Only a page the user chose from was read whole; an interrupted one is read again.
+            firstPage.stored = IndexPageHandle != kNoBlock && IndexState.end != IndexPageEnd::Left;
+        } else {
+            Show(level.image, 1, 1, true);
+        }
         if (ImageStatus == kStatusCancelled || IndexState.end == IndexPageEnd::Left || IndexState.selectedCount == 0) {
             --depth;
             continue;

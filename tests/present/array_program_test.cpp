@@ -159,6 +159,78 @@ TEST_F(ArrayProgramTest, AnIndexNamingAMissingDirectoryShowsThePageAsAPicture)
     EXPECT_EQ(Mode("page"), "0x101");
 }
 
+// Cell geometry of a 3 x 3 index page of 640 x 480: Wc' = 649 / 3 = 216, Hc' = 479 / 3 = 159.
+// Pointer coordinates are eight times the pixel's.
+std::string PointAtCell(int cell, int dx = 100, int dy = 80)
+{
+    return std::to_string((cell % 3 * 216 + dx) * 8) + " " + std::to_string((cell / 3 * 159 + dy) * 8);
+}
+
+TEST_F(ArrayProgramTest, IndexPageSelectionsShowInOrderUnselectSelectAllAndPrint)
+{
+    ASSERT_EQ(Run({"/AD3", "/AFPIC", "/AEGIF", "/AS", "*.*"}, "").status, 0);
+    // Cells: 0 NOTE.TXT, 1 P0 red, 2 P1 green, 3 P2 blue, 4 P3 yellow ... 8 P7 black.
+    const std::string script = "sync\nclick right " + PointAtCell(3) + "\nclick right " + PointAtCell(1) +
+                               "\nsnap selected\nclick left " + PointAtCell(5) + "\nsnap first\nkey Space\n"
+                               "snap second\nkey Space\nsnap back\nkey U\nsnap none\nkey M\nkey P\nsnap printed\n"
+                               "key Esc\n";
+    const std::string printer = folder.path() + "/lpt1.prn";
+    std::map<std::string, std::string> variables{{"KALEIDON_SNAPSHOTS", snaps()},
+                                                 {"KALEIDON_SCRIPT", folder.Write("script.txt", script)},
+                                                 {"KALEIDON_LPT1", printer}};
+    ProgramRun run = RunProgram(KALEIDON_BINARY, {"PIC01.GIF"}, variables, pictures());
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+
+    // The right button marks cells in red (the inner rectangle starts 10 rows below a cell's top).
+    EXPECT_EQ(PixelAt(snaps() + "/selected.png", 0, 200), "255 0 0");
+    EXPECT_EQ(PixelAt(snaps() + "/selected.png", 216, 60), "255 0 0");
+    EXPECT_EQ(PixelAt(snaps() + "/selected.png", 432, 60), "255 255 255") << "cell 2 was not selected";
+    // The left button shows the selection in the order it was made, then the page again.
+    EXPECT_EQ(PixelAt(snaps() + "/first.png", 100, 100), "0 0 255");
+    EXPECT_EQ(PixelAt(snaps() + "/second.png", 100, 100), "255 0 0");
+    EXPECT_EQ(Mode("back"), "0x101");
+    EXPECT_EQ(PixelAt(snaps() + "/back.png", 300, 80), "255 0 0");
+    EXPECT_EQ(PixelAt(snaps() + "/back.png", 0, 200), "255 255 255") << "selections end with the show";
+    EXPECT_EQ(PixelAt(snaps() + "/none.png", 216, 60), "255 255 255");
+    // M selects every cell and P prints the pictures among them, one page each, without a key.
+    EXPECT_EQ(Mode("printed"), "0x101");
+    std::string pcl = folder.Read("lpt1.prn");
+    size_t pages = 0;
+    for (size_t at = pcl.find("\x1b*rB"); at != std::string::npos; at = pcl.find("\x1b*rB", at + 1)) ++pages;
+    EXPECT_EQ(pages, 8u) << "eight pictures; the text file's cell prints nothing";
+}
+
+TEST_F(ArrayProgramTest, AMissingPictureGetsTheCrossedMarkAndIndexPagesNest)
+{
+    ASSERT_EQ(Run({"/AD3", "/AFPIC", "/AEGIF", "/AS", "*.*"}, "").status, 0);
+    ASSERT_EQ(Run({"/AD2", "/AFTOP", "/AEGIF", "/AS", "PIC0?.GIF"}, "").status, 0);
+    std::filesystem::remove(pictures() + "/P1.BMP");
+
+    // Cell 2 (P1.BMP, green on the page) is crossed in red once it is pointed at: the inner
+    // rectangle narrowed by (216 - 10) / 3 = 68 on each side and shortened by (159 - 10) / 3 = 49.
+    ASSERT_EQ(Run({"PIC01.GIF"}, "sync\nclick right " + PointAtCell(2) + "\nsnap page\nkey Esc\n").status, 0);
+    EXPECT_EQ(PixelAt(snaps() + "/page.png", 432 + 68, 100), "255 0 0");
+    EXPECT_EQ(PixelAt(snaps() + "/page.png", 432 + 30, 100), "0 255 0");
+
+    // TOP01 lists PIC01 and PIC02 (2 x 2, 640 x 480: Wc' 324, Hc' 239). Its first cell leads
+    // to PIC01, a second level; a picture shown from there returns to PIC01, ESC to TOP01,
+    // ESC out.
+    ProgramRun run = Run({"TOP01.GIF"}, "sync\nclick left 800 800\nsnap inner\nclick left " + PointAtCell(1) +
+                                            "\nsnap shown\nkey Esc\nsnap innerAgain\nkey Esc\nsnap top\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_EQ(PixelAt(snaps() + "/inner.png", 100, 400), "255 0 255") << "PIC01's cell 6, P5";
+    EXPECT_EQ(PixelAt(snaps() + "/shown.png", 100, 100), "255 0 0");
+    EXPECT_EQ(PixelAt(snaps() + "/innerAgain.png", 100, 400), "255 0 255");
+    EXPECT_EQ(PixelAt(snaps() + "/top.png", 100, 400), "0 0 0") << "TOP01's third cell is empty";
+    EXPECT_EQ(Mode("top"), "0x101");
+
+    // Index drive override: the index's drive letter is replaced; a drive that does not exist
+    // makes the page an ordinary picture.
+    ProgramRun other = Run({"/IDQ", "TOP01.GIF"}, "snap message\nkey Enter\nsnap page\nkey Esc\n");
+    ASSERT_EQ(other.status, 0) << other.errorOutput;
+    EXPECT_NE(folder.Read("snaps/message.txt").find("Invalid Disk/Directory in Index"), std::string::npos);
+}
+
 TEST_F(ArrayProgramTest, TheFileListsArrayCommandShowsAPageAndItsKeys)
 {
     // Mark all, A, the mode menu's choice, the 2 x 2 line; the page waits for its keys.
