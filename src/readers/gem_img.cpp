@@ -186,3 +186,21 @@ void ReadGemImg(const ViewRequest& request)
     }
     ReadWithFrame(request, format, &Img);
 }
+
+bool StoreGemImg(const ViewRequest& request)
+{
+    Img = GemImgRead{};
+    const ReaderFormat format = GemImgFormat();
+    ReaderContext context(request);
+    context.format = &Img;
+    if (!ByteReaderOpen(context.file, request.fileName) || !format.readHeader(context)) return false;
+    if (context.width == 0 || context.height == 0 || !FrameOpenStore(request, context.height, context.lineBytes))
+        return false;
+    ImageHeader.width = context.width;
+    ImageHeader.height = context.height;
+    ImageHeader.lineBytes = context.lineBytes;
+    ImageStatus = kStatusGoingOn;
+    ProgressSetup(request, context.height);
+    format.decodeImage(context);
+    return ImageStatus == kStatusGoingOn;
+}

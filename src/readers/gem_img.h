@@ -6,3 +6,7 @@ struct ViewRequest;
 
 // Reads request.fileName into the store and shows it.
 void ReadGemImg(const ViewRequest& request);
+
+// The rows of request.fileName into the store alone: no panel, no mode choice, no viewer.
+// True when every row was stored (ImageHeader holds the size). The caller frees the store.
+bool StoreGemImg(const ViewRequest& request);

@@ -333,16 +333,11 @@ int HandleExtension()
     }
     case kPlainTextLabel:
         return HandlePlainText();
-    case kCommentLabel:
-    case kApplicationLabel:
+    default:
+        // Comments, application data and extensions of unknown kinds: every sub-block up to
+        // the terminator is passed over, however many there are.
         SkipSubBlocks(*Gif.file);
         return kGifOk;
-    default: {
-        // Unknown extensions: one sub-block, as the reader has always done.
-        int count = ReadByte(*Gif.file);
-        if (count > 0) SkipBytes(*Gif.file, static_cast<size_t>(count));
-        return kGifOk;
-    }
     }
 }
 

@@ -49,6 +49,27 @@ TEST_F(GifReader, InterlacedRowsGoToTheirPlaces)
     }
 }
 
+TEST_F(GifReader, ExtensionsOfEveryKindArePassedOverToTheirTerminator)
+{
+    // Unknown labels with one, two and many sub-blocks (one holding 2Ch and 21h bytes),
+    // a comment and application data in several blocks, before and between the images.
+    const std::vector<std::vector<uint8_t>> many(5, std::vector<uint8_t>(200, 0x2C));
+    for (uint8_t label : {0x02, 0x7F, 0xFA, 0xFE, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(label));
+        GifBuilder gif(4, 2, DistinctColours(4));
+        gif.Extension(label, {{1, 2, 3}});
+        gif.Extension(label, {{0x2C, 0x21}, {9, 9, 9, 9}});
+        gif.Extension(label, many);
+        gif.Image({0, 0, 4, 2, Filled(4, 2, 3), {}, false});
+        GifOutcome got = Read(Make("EXT.GIF", gif.Bytes()));
+        ASSERT_TRUE(got.viewed);
+        EXPECT_TRUE(got.messages.empty()) << got.messages.front();
+        EXPECT_EQ(got.pixels, Filled(4, 2, 3));
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GifReader, FiveInterlacedRowsArriveInTheOrderZeroFourTwoOneThree)
 {
     GifImage image{0, 0, 1, 5, {0, 1, 2, 3, 4}, {}, true};

@@ -1,0 +1,79 @@
+// Reading a GEM IMG page of 1728 x 2200 (a scanned letter, pattern and solid runs, bit
+// strings, replicated blank lines) into the line store, the way the IMG reader does it for
+// the two-colour viewer, without the panel, the mode choice or the viewer. Its peer
+// (bench/compare) is netpbm's gemtopbm on the same file; both make the file the same way:
+// fax_bench_page.py, then pbmtogem.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/image_records.h"
+#include "core/process_state.h"
+#include "core/settings.h"
+#include "display/xmem_store.h"
+#include "platform/config.h"
+#include "platform/dos.h"
+#include "platform/xms.h"
+#include "readers/gem_img.h"
+
+namespace {
+
+// The page, made once per run in a folder of its own; empty when Python or netpbm is missing.
+const std::filesystem::path& PageFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("kaleidon-img-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "fax_bench_page.py";
+        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "page.pbm").string() +
+                              "' && pbmtogem '" + (dir / "page.pbm").string() + "' > '" + (dir / "PAGE.IMG").string() +
+                              "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0) return std::filesystem::path();
+        return dir;
+    }();
+    return folder;
+}
+
+struct FolderCleanup {
+    ~FolderCleanup()
+    {
+        std::error_code ignored;
+        if (!PageFolder().empty()) std::filesystem::remove_all(PageFolder(), ignored);
+    }
+} cleanup;
+
+void ImgDecode1728x2200(benchmark::State& state)
+{
+    if (PageFolder().empty()) {
+        state.SkipWithError("python3 or netpbm (pbmtogem) is missing");
+        return;
+    }
+    MutableConfig().drives = {DriveMapping{'C', PageFolder().string()}};
+    DosReset("");
+    XmsReset(MutableConfig().xmsKb);
+    SetDefaultSettings();
+    ImageHandle = kNoBlock;
+
+    ViewRequest request;
+    request.imageCount = 1;
+    request.graphicsModeActive = true;
+    request.commandLineViewing = true;
+    std::snprintf(request.fileName, sizeof request.fileName, "C:\\PAGE.IMG");
+    for (auto _ : state) {
+        bool stored = StoreGemImg(request);
+        XmemFree(ImageHandle);
+        if (!stored || ImageHeader.width != 1728 || ImageHeader.height != 2200) {
+            state.SkipWithError("the page was not read");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1728 * 2200);
+}
+BENCHMARK(ImgDecode1728x2200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
