@@ -10,11 +10,13 @@ packages=(
   libjpeg62-turbo-dev                # JPEG reading and writing (the IJG API of libjpeg-turbo)
   libgtest-dev googletest            # unit tests
   libbenchmark-dev                   # benchmarks
-  libgif-dev                         # giflib: peer decoder for the benchmarks
+  libgif-dev                         # giflib: peer decoder and encoder for the benchmarks
   console-setup-linux                # PSF bitmap fonts: text screen and the 8x8 graphics font
   hershey-fonts-data                 # stroked fonts: the small and triplex fonts
   netpbm imagemagick python3-pil     # independent encoders and decoders for the tests
+  giflib-tools                       # giftext, gif2rgb: independent GIF decoders for the writer tests
   libjpeg-turbo-progs                # cjpeg/djpeg: JPEG fixtures and the peer of the JPEG benchmark
+  desktop-file-utils man-db          # the install test: the desktop entry and the man page
 )
 
 missing=()

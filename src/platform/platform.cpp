@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "platform/config.h"
 #include "platform/clock.h"
@@ -13,6 +15,7 @@
 #include "platform/frontend.h"
 #include "platform/mouse.h"
 #include "platform/printer.h"
+#include "platform/program_home.h"
 #include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/video.h"
@@ -21,6 +24,7 @@
 namespace {
 
 std::string programDosPath;
+std::vector<std::string> translatedArguments;   // the DOS names argv points at
 bool started = false;
 
 [[noreturn]] void StartFailed(const std::string& message)
@@ -72,9 +76,42 @@ void PlatformStart(int argc, char** argv)
     ClockStart(headless && !config.realClock);
     SetFrontEnd(std::move(frontEnd));
 
+    // Files given by host path (as a desktop gives them) are opened from their folder: the
+    // run starts there and the arguments become the files' DOS names. Only files of the
+    // first such folder can be named that way; others stay as they were given.
+    std::string argumentFolder;
+    std::vector<std::pair<int, std::string>> hostFiles;
+    for (int i = 1; i < argc; ++i) {
+        std::string folder, name;
+        if (!SplitHostFileArgument(argv[i], folder, name)) continue;
+        if (argumentFolder.empty()) argumentFolder = folder;
+        if (folder == argumentFolder) hostFiles.emplace_back(i, name);
+    }
+    if (!argumentFolder.empty() && chdir(argumentFolder.c_str()) != 0) hostFiles.clear();
+
+    // Installed, the user's own folder (which lies below a hidden ~/.config, out of reach of
+    // DOS names) becomes a drive of its own, the last letter the configuration leaves free,
+    // and the program's path lies at its root.
     std::string hostProgram = HostProgramPath(argc > 0 ? argv[0] : nullptr);
+    std::string userFolder = UserProgramFolder(hostProgram, [](const char* name) -> const char* { return std::getenv(name); });
+    char userDrive = 0;
+    if (!userFolder.empty()) {
+        for (char letter = 'Z'; letter >= 'D' && !userDrive; --letter) {
+            bool taken = false;
+            for (const DriveMapping& drive : config.drives) taken = taken || drive.letter == letter;
+            if (!taken) userDrive = letter;
+        }
+        if (userDrive) MutableConfig().drives.push_back(DriveMapping{userDrive, userFolder});
+    }
     DosReset(hostProgram);
-    programDosPath = DosPathOfHost(hostProgram);
+    programDosPath = userDrive ? std::string(1, userDrive) + ":\\KALEIDON" : DosPathOfHost(hostProgram);
+    translatedArguments.reserve(hostFiles.size());
+    for (const auto& [index, name] : hostFiles) {
+        std::string dos = DosPathOfHost(argumentFolder + "/" + name);
+        if (dos.empty()) continue;
+        translatedArguments.push_back(dos.substr(dos.find_last_of('\\') + 1));
+        argv[index] = translatedArguments.back().data();
+    }
     XmsReset(config.xmsKb);
     PrinterReset(config.lpt[0].c_str(), config.lpt[1].c_str());
     VideoDefaultPaletteLoading(0);
