@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class FrontEnd {
 public:
@@ -27,6 +28,9 @@ public:
     // The speaker: frequency in Hz, 0 = silent.
     virtual void Speaker(uint32_t frequency) = 0;
 
+    // What the window's title names: the file on screen ("" for none).
+    virtual void SetTitle(const std::string& fileName) { (void)fileName; }
+
     // The program ends; release the window or audio device.
     virtual void Shutdown() = 0;
 };
@@ -36,6 +40,5 @@ void SetFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 
 // The two front ends. The window answers null (with a reason) when no display or SDL
 // cannot start.
-#include <string>
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(std::string& error);
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(std::string& error);

@@ -141,3 +141,8 @@ void PlatformExit(int status)
 }
 
 const char* ProgramPathArgument() { return programDosPath.c_str(); }
+
+void PlatformShowFileName(const char* fileName)
+{
+    if (started) ActiveFrontEnd().SetTitle(fileName ? fileName : "");
+}

@@ -15,3 +15,6 @@ void PlatformShutdown();
 
 // The program's own path as DOS sees it, for example C:\WORK\KALEIDON.EXE.
 const char* ProgramPathArgument();
+
+// Names the file now on screen in the window's title (null or "" for none).
+void PlatformShowFileName(const char* fileName);

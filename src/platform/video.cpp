@@ -44,7 +44,7 @@ struct Adapter {
     uint8_t dacWriteIndex = 0, dacWriteComponent = 0;
     uint8_t dacReadIndex = 0, dacReadComponent = 0;
     bool retrace = false;
-    Adapter() { state.memory.assign(kVideoMemoryBytes + kWindowBytes, 0); }
+    Adapter() { state.memory.Reset(kVideoMemoryBytes + kWindowBytes); }
 };
 
 Adapter& A()
@@ -128,7 +128,7 @@ void EnterMode(ScreenKind kind, uint16_t mode, bool vesa, int width, int height,
     s.bytesPerLine = bytesPerLine;
     a.windowPosition[0] = a.windowPosition[1] = 0;
     if (!keepMemory) {
-        std::fill(s.memory.begin(), s.memory.end(), 0);
+        s.memory.Clear();
         for (size_t i = 0; i < s.textMemory.size(); i += 2) {
             s.textMemory[i] = ' ';
             s.textMemory[i + 1] = 0x07;

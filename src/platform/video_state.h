@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/zeroed_memory.h"
+
 enum class ScreenKind { text, indexed, mono };
 
 struct VideoState {
@@ -14,7 +16,7 @@ struct VideoState {
     bool vesaMode = false;
     int width = 640, height = 400; // pixels shown (text: 80 x 25 cells of 8 x 16)
     int bytesPerLine = 160;
-    std::vector<uint8_t> memory;   // graphics frame buffer (2 MB + a window of slack)
+    ZeroedMemory memory;           // graphics frame buffer (2 MB + a window of slack)
     std::array<uint8_t, 0x10000> textMemory{};  // B800h: character, attribute pairs (80 x 25 used)
     std::array<uint8_t, 768> dac{};             // 256 x (r, g, b), 6-bit
     std::array<uint8_t, 17> paletteRegisters{}; // 16 attribute palette registers + overscan

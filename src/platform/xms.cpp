@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/zeroed_memory.h"
+
 namespace {
 
 constexpr uint8_t kNotImplemented = 0x80;
@@ -28,12 +30,12 @@ constexpr size_t kHandleCount = 64;
 struct Block {
     bool used = false;
     uint32_t kilobytes = 0;
-    std::vector<uint8_t> bytes;     // empty until first used, then kilobytes * 1024, zeroed
+    ZeroedMemory bytes;             // empty until first used, then kilobytes * 1024, zeroed
 
     uint64_t Size() const { return uint64_t{kilobytes} * 1024; }
     uint8_t* Materialise()
     {
-        if (bytes.empty() && kilobytes != 0) bytes.assign(Size(), 0);
+        if (bytes.empty() && kilobytes != 0) bytes.Reset(Size());
         return bytes.data();
     }
 };

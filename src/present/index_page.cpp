@@ -11,6 +11,7 @@
 #include "display/xmem_store.h"
 #include "files/file_table.h"
 #include "platform/dos.h"
+#include "platform/platform.h"
 #include "present/index_file.h"
 #include "present/read_picture.h"
 #include "ui/pauses.h"
@@ -130,6 +131,7 @@ void Show(const char* path, int imageNumber, int imageCount, bool indexPage, Sto
     request.indexPageOpen = indexPage;
     std::snprintf(request.fileName, sizeof request.fileName, "%.79s", path);
     IndexState.open = indexPage ? 1 : 0;
+    PlatformShowFileName(request.fileName);
     if (!ReadPicture(request)) ErrorBeep();
     IndexState.open = 0;
 }

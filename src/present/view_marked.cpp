@@ -15,6 +15,7 @@
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/dos.h"
+#include "platform/platform.h"
 #include "present/array_pages.h"
 #include "present/file_dispatch.h"
 #include "present/index_page.h"
@@ -86,6 +87,7 @@ void EndOfWalk(const StartingPlace& start, ImageKind lastKind)
         ScanDirectory(1);
     }
     ReturnToTextMode();
+    PlatformShowFileName(nullptr);
     XmemFree(IndexPageHandle);
     if (lastKind == ImageKind::Jpeg) DeleteJpegPaletteFile();
     if (ArrayMode) ScanDirectory(1);
@@ -151,6 +153,7 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     request.graphicsModeActive = GraphicsActive != 0;
     request.imageNumber = imageNumber;
     std::snprintf(request.fileName, sizeof request.fileName, "%s", FileTable.names[entry]);
+    PlatformShowFileName(request.fileName);
 
     // A saved array page viewed alone with its index beside it becomes an index page.
     if (!ArrayMode && MarkedCount < 2 && !Settings.AutoPlot && !std::strstr(request.fileName, ".KNX") &&

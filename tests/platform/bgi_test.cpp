@@ -550,7 +550,7 @@ TEST_F(BgiTest, ImagesClipAtTheScreenEdges)
 TEST_F(BgiTest, TwoColourModePacksEightPixelsAByte)
 {
     Start(kBgiMcga, kBgiMcgaHigh);
-    const std::vector<uint8_t>& memory = CurrentVideoState().memory;
+    const ZeroedMemory& memory = CurrentVideoState().memory;
     BgiPutPixel(0, 0, 1);
     EXPECT_EQ(memory[0], 0x80);
     BgiPutPixel(9, 1, 200);   // any colour but 0 is 1

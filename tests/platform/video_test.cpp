@@ -105,7 +105,7 @@ TEST_F(VideoTest, BankedWritesLandAtTheirLinearAddressAcrossWindowBoundaries)
         std::vector<uint8_t> row(800);
         for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>(i * 7 + 1);
         WriteLinear(81 * 800, row, layout.granularityKb, layout.sizeKb);
-        const std::vector<uint8_t>& memory = CurrentVideoState().memory;
+        const ZeroedMemory& memory = CurrentVideoState().memory;
         EXPECT_TRUE(std::equal(row.begin(), row.end(), memory.begin() + 81 * 800));
         EXPECT_EQ(memory[81 * 800 - 1], 0);
         EXPECT_EQ(memory[82 * 800], 0);

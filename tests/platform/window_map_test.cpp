@@ -1,6 +1,8 @@
 // The window's arithmetic and pictures, checked without opening a window.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -144,6 +146,40 @@ TEST(WindowMap, FirstWindowIsTheDoubledTextScreenOrWhatFitsTheDesktop)
     }
 }
 
+TEST(WindowMap, FullScreenEnlargesByWholeFactorsAndTheWindowFollowsTheMode)
+{
+    struct {
+        int areaW, areaH, screenW, screenH;
+        ShownRect want;
+    } const whole[] = {
+        {1920, 1080, 640, 480, {320, 60, 1280, 960}},     // twice
+        {1920, 1080, 320, 200, {160, 40, 1600, 1000}},    // five times
+        {1920, 1080, 1280, 1024, {320, 28, 1280, 1024}},  // once, with bands
+        {1366, 768, 1280, 1024, {203, 0, 960, 768}},      // too large: scaled to fit
+    };
+    for (const auto& c : whole) {
+        ShownRect got = FitScreenWhole(c.areaW, c.areaH, c.screenW, c.screenH);
+        EXPECT_EQ(std::make_tuple(got.x, got.y, got.w, got.h), std::make_tuple(c.want.x, c.want.y, c.want.w, c.want.h))
+            << c.screenW << "x" << c.screenH << " in " << c.areaW << "x" << c.areaH;
+    }
+    struct {
+        int usableW, usableH, screenW, screenH, w, h;
+    } const sizes[] = {
+        {1920, 1050, 640, 400, 1280, 800},     // the text screen, doubled as at the start
+        {1920, 1050, 320, 200, 1280, 800},
+        {1920, 1050, 640, 480, 1280, 960},
+        {1920, 1050, 800, 600, 800, 600},      // the mode's own size
+        {1920, 1050, 1024, 768, 1024, 768},
+        {1366, 728, 1024, 768, 917, 688},      // no room: the shape that fits
+        {0, 0, 1280, 1024, 1280, 1024},        // unknown desktop
+    };
+    for (const auto& c : sizes) {
+        WindowSize size = WindowSizeForScreen(c.usableW, c.usableH, c.screenW, c.screenH);
+        EXPECT_EQ(size.w, c.w) << c.screenW << "x" << c.screenH << " on " << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(size.h, c.h) << c.screenW << "x" << c.screenH << " on " << c.usableW << "x" << c.usableH;
+    }
+}
+
 // --- Keys -------------------------------------------------------------------------------
 
 struct KeyCase {
@@ -248,6 +284,16 @@ TEST(WindowKeys, PrintableKeysAreLeftToTheTextSoShiftedCharactersComeRight)
     EXPECT_EQ(MapTextCharacter('~'), KeyCodeForCharacter('~'));
     // Control characters come from the key press; other bytes have no key.
     for (unsigned char c : {'\t', '\r', '\b', '\x1b', '\x7f', '\xc3', '\xa9'}) EXPECT_EQ(MapTextCharacter(c), 0) << int(c);
+}
+
+TEST(WindowKeys, FullScreenKeysAreTheWindowsOwn)
+{
+    EXPECT_TRUE(IsFullScreenKey(SDLK_F11, 0));
+    EXPECT_TRUE(IsFullScreenKey(SDLK_RETURN, KMOD_LALT));
+    EXPECT_TRUE(IsFullScreenKey(SDLK_KP_ENTER, KMOD_RALT));
+    EXPECT_FALSE(IsFullScreenKey(SDLK_RETURN, 0));
+    EXPECT_FALSE(IsFullScreenKey(SDLK_RETURN, KMOD_LCTRL));
+    EXPECT_FALSE(IsFullScreenKey(SDLK_F10, KMOD_LALT));
 }
 
 TEST(WindowKeys, CtrlAndAltWithLettersAndDigits)

@@ -1,4 +1,4 @@
-// The SDL2 window: shows the emulated screen scaled to the window, turns host keys and
+// The SDL2 window (a module loaded when a window opens, window_loader.cpp): shows the emulated screen scaled to the window, turns host keys and
 // mouse motion into BIOS keys and mouse driver state, and plays the speaker's tones.
 #include <SDL.h>
 
@@ -150,9 +150,24 @@ public:
         speaker_.Play(frequency);
     }
 
+    void SetTitle(const std::string& fileName) override
+    {
+        if (!window_) return;
+        std::string title = fileName.empty() ? "KALEIDON" : fileName + " - KALEIDON";
+        SDL_SetWindowTitle(window_, title.c_str());
+    }
+
     void Shutdown() override;
 
 private:
+    void ToggleFullScreen();
+    void FollowScreenSize(const VideoState& v);
+    ShownRect Place(int areaWidth, int areaHeight, int screenWidth, int screenHeight) const
+    {
+        return fullScreen_ ? FitScreenWhole(areaWidth, areaHeight, screenWidth, screenHeight)
+                           : FitScreen(areaWidth, areaHeight, screenWidth, screenHeight);
+    }
+
     void Pump();
     void Handle(const SDL_Event& event);
     void MoveMouse(int windowX, int windowY);
@@ -178,6 +193,9 @@ private:
     bool swallowText_ = false;
     uint8_t buttons_ = 0;
     bool hostCursorShown_ = true;
+    bool fullScreen_ = false;
+    int usableWidth_ = 0, usableHeight_ = 0;     // the desktop's room for the window
+    int sizedForWidth_ = 0, sizedForHeight_ = 0; // the screen size the window was last made for
 
     WindowSpeaker speaker_;
 };
@@ -217,6 +235,8 @@ bool WindowFrontEnd::Open(std::string& error)
         usableWidth = usable.w;
         usableHeight = usable.h;
     }
+    usableWidth_ = usableWidth;
+    usableHeight_ = usableHeight;
     WindowSize size = InitialWindowSize(usableWidth, usableHeight);
     window_ = SDL_CreateWindow("KALEIDON", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
                                SDL_WINDOW_RESIZABLE);
@@ -302,6 +322,11 @@ void WindowFrontEnd::Handle(const SDL_Event& event)
     case SDL_QUIT:
         PlatformExit(0);
     case SDL_KEYDOWN: {
+        if (IsFullScreenKey(event.key.keysym.sym, event.key.keysym.mod)) {
+            ToggleFullScreen();
+            swallowText_ = true;
+            break;
+        }
         KeyPress press = MapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
         swallowText_ = press.swallowText;
         if (press.code) KeyboardPush(press.code);
@@ -354,12 +379,33 @@ void WindowFrontEnd::Handle(const SDL_Event& event)
     }
 }
 
+void WindowFrontEnd::ToggleFullScreen()
+{
+    fullScreen_ = !fullScreen_;
+    if (SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) fullScreen_ = !fullScreen_;
+    windowDirty_ = true;
+}
+
+void WindowFrontEnd::FollowScreenSize(const VideoState& v)
+{
+    // A new screen size (the program changed mode) sizes the window for it; in between the
+    // user's own resizing stands. Full screen keeps the desktop.
+    if (v.width == sizedForWidth_ && v.height == sizedForHeight_) return;
+    sizedForWidth_ = v.width;
+    sizedForHeight_ = v.height;
+    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
+    WindowSize size = WindowSizeForScreen(usableWidth_, usableHeight_, v.width, v.height);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != size.w || h != size.h) SDL_SetWindowSize(window_, size.w, size.h);
+}
+
 void WindowFrontEnd::MoveMouse(int windowX, int windowY)
 {
     const VideoState& v = CurrentVideoState();
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-    ShownRect shown = FitScreen(windowWidth, windowHeight, v.width, v.height);
+    ShownRect shown = Place(windowWidth, windowHeight, v.width, v.height);
     bool overScreen = windowX >= shown.x && windowX < shown.x + shown.w && windowY >= shown.y &&
                       windowY < shown.y + shown.h;
     // Over the screen the driver's own pointer is drawn; the host's would be in the way.
@@ -422,6 +468,7 @@ void WindowFrontEnd::PresentIfDue(bool force)
 
     uint64_t started = SDL_GetPerformanceCounter();
     if (!screenSame) {
+        FollowScreenSize(v);
         shown_.Remember(v, mouse);
         frameReady_[0] = frameReady_[1] = false;
     }
@@ -441,7 +488,7 @@ void WindowFrontEnd::PresentIfDue(bool force)
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     if (texture_) {
-        ShownRect shown = FitScreen(outputWidth, outputHeight, textureWidth_, textureHeight_);
+        ShownRect shown = Place(outputWidth, outputHeight, textureWidth_, textureHeight_);
         // Enlarged pixels stay sharp; a screen larger than the window is smoothed so thin
         // lines do not vanish.
         bool enlarging = shown.w >= textureWidth_;
@@ -459,9 +506,11 @@ void WindowFrontEnd::PresentIfDue(bool force)
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> MakeWindowFrontEnd(std::string& error)
+// The module's one entry (window_loader.cpp finds it by name): a window front end, or null
+// with the reason in `error`.
+extern "C" __attribute__((visibility("default"))) FrontEnd* KaleidonMakeWindowFrontEnd(std::string* error)
 {
     auto frontEnd = std::make_unique<WindowFrontEnd>();
-    if (!frontEnd->Open(error)) return nullptr;
-    return frontEnd;
+    if (!frontEnd->Open(*error)) return nullptr;
+    return frontEnd.release();
 }

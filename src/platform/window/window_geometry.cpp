@@ -31,6 +31,19 @@ ShownRect FitScreen(int areaWidth, int areaHeight, int screenWidth, int screenHe
     return shown;
 }
 
+ShownRect FitScreenWhole(int areaWidth, int areaHeight, int screenWidth, int screenHeight)
+{
+    if (areaWidth <= 0 || areaHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return {};
+    int factor = std::min(areaWidth / screenWidth, areaHeight / screenHeight);
+    if (factor < 1) return FitScreen(areaWidth, areaHeight, screenWidth, screenHeight);
+    ShownRect shown;
+    shown.w = screenWidth * factor;
+    shown.h = screenHeight * factor;
+    shown.x = (areaWidth - shown.w) / 2;
+    shown.y = (areaHeight - shown.h) / 2;
+    return shown;
+}
+
 void AreaToScreenPixel(const ShownRect& shown, int screenWidth, int screenHeight, int areaX,
                        int areaY, int* pixelX, int* pixelY)
 {
@@ -67,5 +80,19 @@ WindowSize InitialWindowSize(int usableWidth, int usableHeight)
     if (roomW <= 0 || roomH <= 0 || (roomW >= kPreferredWidth && roomH >= kPreferredHeight))
         return {kPreferredWidth, kPreferredHeight};
     ShownRect fit = FitScreen(roomW, roomH, kPreferredWidth, kPreferredHeight);
+    return {std::max(fit.w, 320), std::max(fit.h, 200)};
+}
+
+WindowSize WindowSizeForScreen(int usableWidth, int usableHeight, int screenWidth, int screenHeight)
+{
+    if (screenWidth <= 0 || screenHeight <= 0) return InitialWindowSize(usableWidth, usableHeight);
+    int roomW = usableWidth, roomH = usableHeight - kTitleBarAllowance;
+    if (roomW <= 0 || roomH <= 0) {
+        roomW = std::max(kPreferredWidth, screenWidth);
+        roomH = std::max(1024, screenHeight);
+    }
+    int factor = std::min({roomW / screenWidth, roomH / screenHeight, std::max(1, kPreferredWidth / screenWidth)});
+    if (factor >= 1) return {screenWidth * factor, screenHeight * factor};
+    ShownRect fit = FitScreen(roomW, roomH, screenWidth, screenHeight);
     return {std::max(fit.w, 320), std::max(fit.h, 200)};
 }

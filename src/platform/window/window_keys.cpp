@@ -100,3 +100,9 @@ uint16_t MapTextCharacter(unsigned char character)
     if (character < 0x20 || character >= 0x7F) return 0;
     return KeyCodeForCharacter(static_cast<char>(character));
 }
+
+bool IsFullScreenKey(SDL_Keycode key, uint16_t modifiers)
+{
+    bool alt = modifiers & KMOD_ALT;
+    return key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+}

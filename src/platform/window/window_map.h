@@ -17,6 +17,11 @@ struct ShownRect {
 // scaled without distortion and the rest of the area is left black.
 ShownRect FitScreen(int areaWidth, int areaHeight, int screenWidth, int screenHeight);
 
+// Full screen: the screen enlarged by the largest whole factor that fits the area, centred,
+// so every screen pixel becomes the same square of area pixels; when not even the screen's
+// own size fits, FitScreen's scaling.
+ShownRect FitScreenWhole(int areaWidth, int areaHeight, int screenWidth, int screenHeight);
+
 // A point of the area to a screen pixel. Points beyond the shown rectangle stick to the
 // nearest edge pixel, so a pointer dragged over the black border stays on the screen.
 void AreaToScreenPixel(const ShownRect& shown, int screenWidth, int screenHeight, int areaX,
@@ -33,6 +38,11 @@ struct WindowSize {
     int w = 0, h = 0;
 };
 WindowSize InitialWindowSize(int usableWidth, int usableHeight);
+// The window's size for a screen the program has just set: the screen enlarged by a whole
+// factor, the largest that keeps it within the desktop's usable area (less a title bar) and
+// within 1280 pixels across, at least the screen's own size; a screen larger than the
+// desktop gets what fits of its shape. An unknown desktop counts as roomy.
+WindowSize WindowSizeForScreen(int usableWidth, int usableHeight, int screenWidth, int screenHeight);
 
 // --- Keys -------------------------------------------------------------------------------
 
@@ -44,6 +54,8 @@ struct KeyPress {
     bool swallowText = false;
 };
 KeyPress MapKeyDown(SDL_Keycode key, uint16_t modifiers);
+// F11 and Alt-Enter belong to the window (full screen on and off), not to the program.
+bool IsFullScreenKey(SDL_Keycode key, uint16_t modifiers);
 
 // The BIOS code of one character of typed text (printable ASCII only; 0 otherwise).
 uint16_t MapTextCharacter(unsigned char character);

@@ -1,0 +1,60 @@
+#include "platform/zeroed_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+ZeroedMemory::~ZeroedMemory() { Release(); }
+
+ZeroedMemory::ZeroedMemory(ZeroedMemory&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+{
+}
+
+ZeroedMemory& ZeroedMemory::operator=(ZeroedMemory&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+ZeroedMemory::ZeroedMemory(const ZeroedMemory& other) { *this = other; }
+
+ZeroedMemory& ZeroedMemory::operator=(const ZeroedMemory& other)
+{
+    if (this == &other) return *this;
+    if (size_ != other.size_) Reset(other.size_);
+    if (size_) std::memcpy(data_, other.data_, size_);
+    return *this;
+}
+
+void ZeroedMemory::Release()
+{
+    if (data_) munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void ZeroedMemory::Reset(size_t size)
+{
+    Release();
+    if (size == 0) return;
+    // A private anonymous mapping: zero pages on first touch.
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<uint8_t*>(pages);
+    size_ = size;
+}
+
+void ZeroedMemory::Clear()
+{
+    if (!data_) return;
+    // Dropped pages of a private anonymous mapping read as zeros again; should the system
+    // refuse, the zeros are written.
+    if (madvise(data_, size_, MADV_DONTNEED) != 0) std::memset(data_, 0, size_);
+}
