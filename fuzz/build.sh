@@ -6,7 +6,7 @@
 #   fuzz/build.sh                          build only
 #   fuzz/build.sh run TARGET [SECONDS]     build, then fuzz TARGET (600 s by default)
 #
-# TARGET is gif, lzw, pcx, bmp, tga, jpeg, gem_img, macpaint or iff; the seeds are
+# TARGET is gif, lzw, pcx, bmp, tga, jpeg, gem_img, macpaint, iff, tiff or hpgl; the seeds are
 # ../shared/corpus/<format> (lzw uses the GIF folder, gem_img img/, macpaint mac/). New
 # inputs go to fuzz/build-clang/corpus-<target>, crashes to fuzz/build-clang/findings-<target>.
 set -euo pipefail
@@ -31,7 +31,7 @@ if [[ "${1:-}" != run ]]; then
   exit 0
 fi
 
-target=${2:?which target: gif, lzw, pcx, bmp, tga, jpeg, gem_img, macpaint or iff}
+target=${2:?which target: gif, lzw, pcx, bmp, tga, jpeg, gem_img, macpaint, iff, tiff or hpgl}
 seconds=${3:-600}
 seeds=$corpus_root/$target
 [[ $target == lzw ]] && seeds=$corpus_root/gif

@@ -16,6 +16,7 @@ packages=(
   netpbm imagemagick python3-pil     # independent encoders and decoders for the tests
   giflib-tools                       # giftext, gif2rgb: independent GIF decoders for the writer tests
   libjpeg-turbo-progs                # cjpeg/djpeg: JPEG fixtures and the peer of the JPEG benchmark
+  hp2xx                              # HP-GL plots drawn by another program: the plot reader's tests
   desktop-file-utils man-db          # the install test: the desktop entry and the man page
 )
 

@@ -1,8 +1,10 @@
 // The colour cells, the choice of palette colours, and the three ways a pixel is mapped.
 #include "colour/colour_reduction.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "core/process_state.h"
 #include "display/display_modes.h"
@@ -45,16 +47,6 @@ void SortCounters()
     }
 }
 
-int Chebyshev(int a, int b)
-{
-    int dr = (a >> 8) - (b >> 8), dg = (a >> 4 & 15) - (b >> 4 & 15), db = (a & 15) - (b & 15);
-    if (dr < 0) dr = -dr;
-    if (dg < 0) dg = -dg;
-    if (db < 0) db = -db;
-    int m = dr > dg ? dr : dg;
-    return m > db ? m : db;
-}
-
 }  // namespace
 
 // Gives every cell without an entry the entry of a chosen cell near it. The search walks
@@ -62,23 +54,60 @@ int Chebyshev(int a, int b)
 // blue down, and takes the first chosen cell it meets; as the cells inside a smaller cube
 // were all seen before, that is the chosen cell at the smallest distance m (largest
 // component in any direction) that comes first in that order: the largest red, then green,
-// then blue. Looking over the chosen cells finds the same one without walking the cubes.
+// then blue, which is the largest cell number.
+//
+// The distances are found for all cells at once, growing shells outwards from the chosen
+// cells one step (to any of the 26 neighbours) at a time: a cell first reached in step m
+// lies at distance m from its nearest chosen cells, and every one of them is the nearest of
+// some neighbour reached in step m - 1 (the neighbour one step towards it). So the largest
+// cell number among a cell's nearest chosen cells is the largest among those its neighbours
+// of the previous shell carry.
 void FillUnmappedCells(const uint16_t* chosen, int chosenCount)
 {
-    for (int cell = 0; cell < kColourCells; ++cell) {
-        if (CellMap[cell] != 0) continue;
-        int best = -1, bestDistance = 16;
-        for (int i = 0; i < chosenCount; ++i) {
-            int candidate = chosen[i];
-            int distance = Chebyshev(cell, candidate);
-            // Cell numbers order as red, then green, then blue.
-            if (distance < bestDistance || (distance == bestDistance && candidate > best)) {
-                best = candidate;
-                bestDistance = distance;
+    static int16_t nearest[kColourCells];   // the chosen cell a cell takes after; -1: not reached
+    static uint16_t shell[kColourCells], next[kColourCells];
+    std::fill(std::begin(nearest), std::end(nearest), int16_t{-1});
+    int shellSize = 0;
+    for (int i = 0; i < chosenCount; ++i) {
+        int cell = chosen[i] & (kColourCells - 1);
+        if (nearest[cell] >= 0) continue;
+        nearest[cell] = static_cast<int16_t>(cell);
+        shell[shellSize++] = static_cast<uint16_t>(cell);
+    }
+    while (shellSize > 0) {
+        int nextSize = 0;
+        for (int i = 0; i < shellSize; ++i) {
+            const int cell = shell[i];
+            const int r = cell >> 8, g = cell >> 4 & 15, b = cell & 15;
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (r + dr < 0 || r + dr > 15) continue;
+                for (int dg = -1; dg <= 1; ++dg) {
+                    if (g + dg < 0 || g + dg > 15) continue;
+                    for (int db = -1; db <= 1; ++db) {
+                        if (b + db < 0 || b + db > 15) continue;
+                        const int neighbour = (r + dr) << 8 | (g + dg) << 4 | (b + db);
+                        int16_t& found = nearest[neighbour];
+                        if (found == -1) {
+                            // Reached first in this step: its shell is the next one.
+                            found = static_cast<int16_t>(-2 - nearest[cell]);
+                            next[nextSize++] = static_cast<uint16_t>(neighbour);
+                        } else if (found < -1 && -2 - found < nearest[cell]) {
+                            found = static_cast<int16_t>(-2 - nearest[cell]);
+                        }
+                    }
+                }
             }
         }
-        if (best >= 0) CellMap[cell] = static_cast<int16_t>(-CellMap[best]);
+        for (int i = 0; i < nextSize; ++i) {
+            int16_t& found = nearest[next[i]];
+            found = static_cast<int16_t>(-2 - found);
+            shell[i] = next[i];
+        }
+        shellSize = nextSize;
     }
+    // Cells are given the entry their nearest chosen cell had before any cell was filled.
+    for (int cell = 0; cell < kColourCells; ++cell)
+        if (CellMap[cell] == 0 && nearest[cell] >= 0) CellMap[cell] = static_cast<int16_t>(-CellMap[nearest[cell]]);
     for (int cell = 0; cell < kColourCells; ++cell)
         if (CellMap[cell] < 0) CellMap[cell] = static_cast<int16_t>(-CellMap[cell]);
 }

@@ -112,6 +112,36 @@ bool ParseDrives(const std::string& text, PlatformConfig& config, std::string& e
     return true;
 }
 
+bool ParseDriveSpace(const std::string& text, PlatformConfig& config, std::string& error)
+{
+    std::vector<DriveSpace> spaces;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t semicolon = text.find(';', start);
+        std::string item = Trim(text.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start));
+        start = semicolon == std::string::npos ? text.size() : semicolon + 1;
+        if (item.empty()) continue;
+        uint64_t bytes = 0;
+        if (item.size() < 3 || item[1] != '=' || !std::isalpha(static_cast<unsigned char>(item[0])) ||
+            !ParseUnsigned(Trim(item.substr(2)), 10, 0x7FFFFFFF, bytes)) {
+            error = "KALEIDON_DRIVE_FREE: \"" + item + "\" is not of the form LETTER=BYTES (0 to 2147483647)";
+            return false;
+        }
+        DriveSpace space;
+        space.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])));
+        space.freeBytes = static_cast<uint32_t>(bytes);
+        for (const DriveSpace& other : spaces) {
+            if (other.letter == space.letter) {
+                error = std::string("KALEIDON_DRIVE_FREE: drive ") + space.letter + " is given twice";
+                return false;
+            }
+        }
+        spaces.push_back(space);
+    }
+    config.driveSpace = spaces;
+    return true;
+}
+
 bool ParseFlag(const char* name, const std::string& text, bool& flag, std::string& error)
 {
     std::string value = Trim(text);
@@ -166,6 +196,7 @@ bool ParsePlatformConfig(const char* (*lookup)(const char* name), PlatformConfig
         config.xmsKb = static_cast<uint32_t>(kb);
     }
     if (const char* value = lookup("KALEIDON_DRIVES"); value && !ParseDrives(value, config, error)) return false;
+    if (const char* value = lookup("KALEIDON_DRIVE_FREE"); value && !ParseDriveSpace(value, config, error)) return false;
     if (const char* value = lookup("KALEIDON_LPT1"); value && !ParseLpt("KALEIDON_LPT1", value, config.lpt[0], error)) return false;
     if (const char* value = lookup("KALEIDON_LPT2"); value && !ParseLpt("KALEIDON_LPT2", value, config.lpt[1], error)) return false;
     if (const char* value = lookup("KALEIDON_CLOCK")) {

@@ -14,6 +14,12 @@ struct DriveMapping {
     std::string hostFolder;  // absolute host path, no trailing slash except "/"
 };
 
+// A drive that starts with only `freeBytes` free (a small or nearly full disk).
+struct DriveSpace {
+    char letter = 'C';
+    uint32_t freeBytes = 0;  // at most 2^31 - 1
+};
+
 struct PlatformConfig {
     DisplayKind display = DisplayKind::window;
     bool displayChosen = false;                 // KALEIDON_DISPLAY was given
@@ -24,6 +30,7 @@ struct PlatformConfig {
     std::vector<uint16_t> vesaModes{0x100, 0x101, 0x103, 0x105, 0x107};  // KALEIDON_VESA
     uint32_t xmsKb = 65535;                     // KALEIDON_XMS_KB (0 = no driver)
     std::vector<DriveMapping> drives{DriveMapping{'C', "/"}};   // KALEIDON_DRIVES, by letter
+    std::vector<DriveSpace> driveSpace;         // KALEIDON_DRIVE_FREE
     std::string lpt[2];                         // KALEIDON_LPT1, KALEIDON_LPT2 (empty = not selected)
     bool realClock = false;                     // KALEIDON_CLOCK=real (headless only)
     bool sound = true;                          // KALEIDON_SOUND=0 mutes the window's speaker

@@ -332,6 +332,7 @@ void DosReset(const std::string& programHostPath)
     started = true;
     lastError = kDosOk;
     ForgetSearches();
+    ResetDriveSpace();
     drives = {};
     for (const DriveMapping& mapping : Config().drives) {
         char letter = mapping.letter;
@@ -444,7 +445,12 @@ int DosGetDiskFree(int drive, DosDiskFree* info)
         return -1;
     }
     uint64_t unit = disk.f_frsize ? disk.f_frsize : disk.f_bsize;
-    *info = SplitFreeSpace(static_cast<uint64_t>(disk.f_bavail) * unit, static_cast<uint64_t>(disk.f_blocks) * unit);
+    uint64_t freeBytes = static_cast<uint64_t>(disk.f_bavail) * unit, totalBytes = static_cast<uint64_t>(disk.f_blocks) * unit;
+    if (uint64_t left = 0, size = 0; DriveSpaceLeft(index, left, size)) {
+        freeBytes = std::min(freeBytes, left);
+        totalBytes = std::min(totalBytes, size);
+    }
+    *info = SplitFreeSpace(freeBytes, totalBytes);
     return 0;
 }
 

@@ -256,10 +256,13 @@ int DosDelete(const char* name)
         SetErrorFromErrno(errno, kDosFileNotFound);
         return -1;
     }
+    struct stat status {};
+    const uint64_t size = stat(hostPath.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
     if (unlink(hostPath.c_str()) != 0) {
         SetErrorFromErrno(errno, kDosFileNotFound);
         return -1;
     }
+    GiveBackDriveSpace(folder.drive, size);
     return 0;
 }
 
@@ -353,7 +356,7 @@ std::FILE* DosOpenFile(const char* name, const char* mode)
         }
         hostPath = JoinHost(folder.hostFolder, hostName);
     }
-    std::FILE* file = std::fopen(hostPath.c_str(), mode);
+    std::FILE* file = OpenOnDrive(folder.drive, hostPath, mode);
     if (!file) SetErrorFromErrno(errno, kDosFileNotFound);
     return file;
 }

@@ -99,4 +99,13 @@ DosDiskFree SplitFreeSpace(uint64_t freeBytes, uint64_t totalBytes);
 void PackDosStamp(const std::tm& local, uint16_t& date, uint16_t& time);
 void ForgetSearches();
 
+// Drives given their own free space (KALEIDON_DRIVE_FREE, dos_disk_space.cpp).
+void ResetDriveSpace();
+// The free bytes left on `drive` (0 = A) and its size, when it has its own free space.
+bool DriveSpaceLeft(int drive, uint64_t& freeBytes, uint64_t& totalBytes);
+void GiveBackDriveSpace(int drive, uint64_t bytes);
+// fopen of a host file on `drive`; on a drive with its own free space a file opened for
+// writing counts its growth against it and fails with ENOSPC past it.
+std::FILE* OpenOnDrive(int drive, const std::string& hostPath, const char* mode);
+
 }  // namespace dosfs

@@ -23,11 +23,13 @@
 #include "readers/bmp.h"
 #include "readers/gem_img.h"
 #include "readers/gif.h"
+#include "readers/hpgl.h"
 #include "readers/iff.h"
 #include "readers/jpeg.h"
 #include "readers/macpaint.h"
 #include "readers/pcx.h"
 #include "readers/tga.h"
+#include "readers/tiff.h"
 #include "readers/reader_frame.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
@@ -139,6 +141,7 @@ Reader ReaderFor(ReaderChoice choice)
     case ReaderChoice::GemImg: return ReadGemImg;
     case ReaderChoice::MacPaint: return ReadMacPaint;
     case ReaderChoice::Iff: return ReadIff;
+    case ReaderChoice::Tiff: return ReadTiff;
     default: return ReadGif;
     }
 }
@@ -175,6 +178,7 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     case ReaderChoice::Tga:
     case ReaderChoice::Jpeg:
     case ReaderChoice::Iff:
+    case ReaderChoice::Tiff:
     case ReaderChoice::GemImg:
     case ReaderChoice::MacPaint:
         ImageHeader.kind = dispatch.kind;
@@ -184,7 +188,10 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     case ReaderChoice::Hpgl:
         // Plots are drawn at a paper size of their own and have no place in an array.
         if (ArrayMode) return Outcome::Shown;
-        return NotSupported(entry, imageNumber);
+        ImageHeader.kind = dispatch.kind;
+        PlotFileView(request);
+        ImageHeader.lastKind = ImageHeader.kind;
+        return Outcome::Shown;
     default:
         // Formats whose readers this build does not have are refused like unknown ones.
         return NotSupported(entry, imageNumber);
@@ -199,7 +206,6 @@ bool ReadPicture(const ViewRequest& request)
     switch (dispatch.reader) {
     case ReaderChoice::Text:
     case ReaderChoice::Hpgl:
-    case ReaderChoice::Tiff:
     case ReaderChoice::NotSupported:
         return false;
     default:

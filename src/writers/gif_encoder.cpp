@@ -44,6 +44,26 @@ int FindSlot(const GifEncoder& encoder, int prefix, int suffix, bool& found)
     return -1;
 }
 
+// The feed's pixels one at a time; from a span feed without a call per pixel.
+struct FeedReader {
+    PixelFeed feed;
+    const uint8_t* at = nullptr;
+    int left = 0;
+
+    int Next()
+    {
+        if (left > 0) {
+            --left;
+            return *at++;
+        }
+        if (!feed.span) return feed.next(feed.context);
+        const int count = feed.span(feed.context, &at);
+        if (count <= 0) return count < 0 ? count : -1;
+        left = count - 1;
+        return *at++;
+    }
+};
+
 }  // namespace
 
 bool WriteGifBlock(ByteSink& sink, const uint8_t* bytes, int count)
@@ -99,12 +119,13 @@ int GifLzwEncode(int minimumCodeSize, PixelFeed feed, ByteSink& sink)
     if (!PackGifCode(e.packer, e.clearCode, e.codeSize)) return kGifEncodeWriteFailed;
 
     const int pixelMask = e.clearCode - 1;
-    int prefix = feed.next(feed.context);
+    FeedReader pixels{feed};
+    int prefix = pixels.Next();
     if (prefix < -1) return prefix;
     if (prefix >= 0) {
         prefix &= pixelMask;
         for (;;) {
-            int pixel = feed.next(feed.context);
+            int pixel = pixels.Next();
             if (pixel == -1) break;
             if (pixel < 0) return pixel;
             pixel &= pixelMask;

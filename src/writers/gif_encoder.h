@@ -12,10 +12,15 @@
 #include "writers/byte_sink.h"
 
 // Where the encoder takes its pixels from: next(context) answers the next pixel value, -1
-// after the last one, or another negative value for an error of the source.
+// after the last one, or another negative value for an error of the source. A source that
+// holds its pixels in rows may also give span(context, &pixels): the pixels up to the end
+// of its current row at once (their count, at least 1, and where they are, valid until the
+// next call), -1 after the last one or another negative error; the encoder then takes
+// every pixel through span, in the same order, and never calls next.
 struct PixelFeed {
     int (*next)(void* context) = nullptr;
     void* context = nullptr;
+    int (*span)(void* context, const uint8_t** pixels) = nullptr;
 };
 
 // GifLzwEncode's results.

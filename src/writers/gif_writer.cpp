@@ -21,6 +21,10 @@ constexpr int kMinimumCodeSize = 8;
 uint8_t Full(uint8_t component) { return static_cast<uint8_t>(component * 255 / 63); }
 
 int NextPixel(void* context) { return NextScreenPixel(*static_cast<ScreenPixelSource*>(context)); }
+int NextPixels(void* context, const uint8_t** pixels)
+{
+    return NextScreenPixelSpan(*static_cast<ScreenPixelSource*>(context), pixels);
+}
 
 bool WriteHead(ByteSink& sink, uint16_t width, uint16_t height, const ScreenPalette& palette)
 {
@@ -64,7 +68,7 @@ int WriteGifFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& pa
     // The pixel source holds a whole screen row: kept off the stack.
     std::unique_ptr<ScreenPixelSource> source = std::make_unique<ScreenPixelSource>();
     StartScreenPixels(*source, area);
-    int result = GifLzwEncode(kMinimumCodeSize, PixelFeed{NextPixel, source.get()}, sink);
+    int result = GifLzwEncode(kMinimumCodeSize, PixelFeed{NextPixel, source.get(), NextPixels}, sink);
     // After a failed write the data ends where it failed and the trailer is still tried.
     if (!SinkPutByte(sink, kTrailer) && result == kGifEncodeOk) result = kGifEncodeWriteFailed;
     return result;

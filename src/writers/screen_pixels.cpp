@@ -74,21 +74,40 @@ void StartScreenPixelsUp(ScreenPixelSource& source, const ScreenRect& area, int 
     source.nextRow = area.bottom;
 }
 
+namespace {
+
+// Reads the next row down once the current one is used up; false after the last row.
+bool RowDown(ScreenPixelSource& source)
+{
+    if (source.column < source.rowLength) return true;
+    const ScreenRect& area = source.area;
+    const int y = source.nextRow;
+    if (y > area.bottom || source.rowLength == 0) return false;
+    // The indicator covers rows 0..8; by row top + 10 those of the area are read.
+    if (y == area.top + kRowsUnderIndicator)
+        IndicatorBox(area);
+    else if (y > area.top + kRowsUnderIndicator && y % kBarEvery == 0)
+        IndicatorBar((y - area.top) / 4);
+    ReadRow(source, y);
+    ++source.nextRow;
+    return true;
+}
+
+}  // namespace
+
 int NextScreenPixel(ScreenPixelSource& source)
 {
-    if (source.column >= source.rowLength) {
-        const ScreenRect& area = source.area;
-        const int y = source.nextRow;
-        if (y > area.bottom || source.rowLength == 0) return -1;
-        // The indicator covers rows 0..8; by row top + 10 those of the area are read.
-        if (y == area.top + kRowsUnderIndicator)
-            IndicatorBox(area);
-        else if (y > area.top + kRowsUnderIndicator && y % kBarEvery == 0)
-            IndicatorBar((y - area.top) / 4);
-        ReadRow(source, y);
-        ++source.nextRow;
-    }
+    if (!RowDown(source)) return -1;
     return source.row[source.column++];
+}
+
+int NextScreenPixelSpan(ScreenPixelSource& source, const uint8_t** pixels)
+{
+    if (!RowDown(source)) return -1;
+    *pixels = source.row + source.column;
+    const int count = source.rowLength - source.column;
+    source.column = source.rowLength;
+    return count;
 }
 
 int NextScreenPixelUp(ScreenPixelSource& source)

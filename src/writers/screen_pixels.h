@@ -35,5 +35,9 @@ void StartScreenPixelsUp(ScreenPixelSource& source, const ScreenRect& area, int 
 // The next pixel (0..255), rows top to bottom and each row left to right, or -1 after the
 // last pixel.
 int NextScreenPixel(ScreenPixelSource& source);
+// The pixels from the next one to the end of its row at once: their count, with `pixels`
+// pointing at them (valid until the next call), or -1 after the last pixel. Mixes with
+// NextScreenPixel: both take the pixels in the same order.
+int NextScreenPixelSpan(ScreenPixelSource& source, const uint8_t** pixels);
 // The same from the bottom row up; -1 above the top row.
 int NextScreenPixelUp(ScreenPixelSource& source);

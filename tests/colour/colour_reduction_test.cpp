@@ -3,6 +3,8 @@
 // the same arithmetic (tests/support/colour_reference.py) on whole pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -70,6 +72,54 @@ std::vector<uint8_t> Uniform(int pixels, uint8_t r, uint8_t g, uint8_t b)
         rgb[i + 2] = b;
     }
     return rgb;
+}
+
+// The fill of the cells without an entry, worked out the plain way: every chosen cell
+// looked at for every empty cell, the nearest by the largest component difference, a tie
+// going to the larger cell number.
+std::vector<int16_t> FillByLooking(const std::vector<int16_t>& map, const std::vector<uint16_t>& chosen)
+{
+    std::vector<int16_t> out = map;
+    for (int cell = 0; cell < kColourCells; ++cell) {
+        if (map[cell] != 0) continue;
+        int best = -1, bestDistance = 16;
+        for (uint16_t candidate : chosen) {
+            int d = std::max({std::abs((cell >> 8) - (candidate >> 8)), std::abs((cell >> 4 & 15) - (candidate >> 4 & 15)),
+                              std::abs((cell & 15) - (candidate & 15))});
+            if (d < bestDistance || (d == bestDistance && candidate > best)) {
+                best = candidate;
+                bestDistance = d;
+            }
+        }
+        if (best >= 0) out[cell] = map[best];
+    }
+    return out;
+}
+
+TEST_F(ColourReductionTest, EmptyCellsTakeTheEntryOfTheNearestChosenCell)
+{
+    // One chosen cell, corners, a dense cluster, ties on every axis, and random sets of up
+    // to 255 cells.
+    std::mt19937 random(17);
+    std::vector<std::vector<uint16_t>> sets = {
+        {0x000}, {0xFFF}, {0x000, 0xFFF}, {0x888}, {0x700, 0x900}, {0x070, 0x090, 0x007, 0x009},
+        {0x123, 0x124, 0x133, 0x223, 0xEEE}, {}};
+    for (int size : {2, 7, 40, 255}) {
+        std::vector<uint16_t> set;
+        while (static_cast<int>(set.size()) < size) {
+            uint16_t cell = static_cast<uint16_t>(random() % kColourCells);
+            if (std::find(set.begin(), set.end(), cell) == set.end()) set.push_back(cell);
+        }
+        sets.push_back(set);
+    }
+    for (const std::vector<uint16_t>& chosen : sets) {
+        SCOPED_TRACE(chosen.size());
+        std::vector<int16_t> map(kColourCells, 0);
+        for (size_t i = 0; i < chosen.size(); ++i) map[chosen[i]] = static_cast<int16_t>(i + 1);
+        std::copy(map.begin(), map.end(), CellMap);
+        FillUnmappedCells(chosen.data(), static_cast<int>(chosen.size()));
+        EXPECT_EQ(std::vector<int16_t>(CellMap, CellMap + kColourCells), FillByLooking(map, chosen));
+    }
 }
 
 TEST_F(ColourReductionTest, OneColourBecomesEntryOneForEveryCell)

@@ -45,8 +45,13 @@ TEST(ConfigTest, ValidValues)
                        {"KALEIDON_DRIVES", "d=/mnt/pics/;C=/"},
                        {"KALEIDON_XMS_KB", "0"},
                        {"KALEIDON_DISPLAY", "headless"},
-                       {"KALEIDON_LPT2", "|lp -o raw"}},
+                       {"KALEIDON_LPT2", "|lp -o raw"},
+                       {"KALEIDON_DRIVE_FREE", "d=30000; E=0"}},
                       config, error)) << error;
+    ASSERT_EQ(config.driveSpace.size(), 2u);
+    EXPECT_EQ(config.driveSpace[0].letter, 'D');
+    EXPECT_EQ(config.driveSpace[0].freeBytes, 30000u);
+    EXPECT_EQ(config.driveSpace[1].freeBytes, 0u);
     EXPECT_EQ(config.vesaModes, (std::vector<uint16_t>{0x101, 0x100, 0x103}));
     ASSERT_EQ(config.drives.size(), 2u);
     EXPECT_EQ(config.drives[0].letter, 'C');
@@ -72,6 +77,8 @@ TEST(ConfigTest, MalformedValuesNameTheVariable)
         {"KALEIDON_XMS_KB", "65536"}, {"KALEIDON_XMS_KB", "-1"},      {"KALEIDON_XMS_KB", "lots"},
         {"KALEIDON_DISPLAY", "tv"},   {"KALEIDON_CLOCK", "fast"},     {"KALEIDON_SOUND", "yes"},
         {"KALEIDON_LPT1", "|"},       {"KALEIDON_MOUSE", "2"},
+        {"KALEIDON_DRIVE_FREE", "D"}, {"KALEIDON_DRIVE_FREE", "D=-5"}, {"KALEIDON_DRIVE_FREE", "D=2147483648"},
+        {"KALEIDON_DRIVE_FREE", "D=1;d=2"},
     };
     for (const Case& c : cases) {
         PlatformConfig config;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -669,6 +671,53 @@ TEST_F(DosTest, DiskFreeDescribesTheDriveFolder)
     EXPECT_GE(product + cluster + kSlack, expected);
     EXPECT_LE(product, 0x7FFFFFFFu);
     EXPECT_LE(info.availableClusters, info.totalClusters);
+}
+
+TEST_F(DosTest, ADriveGivenItsFreeSpaceFillsUp)
+{
+    // D: starts with 6,144 bytes (whole sectors: DOS counts free space in clusters) free; C: keeps the host's free space.
+    MutableConfig().driveSpace = {DriveSpace{'D', 6144}};
+    DosReset("");
+    MakeFile("d/old.bin", std::string(3072, 'o'));
+    auto freeBytes = [](int drive) {
+        DosDiskFree info{};
+        EXPECT_EQ(DosGetDiskFree(drive, &info), 0);
+        return uint64_t(info.availableClusters) * info.sectorsPerCluster * info.bytesPerSector;
+    };
+    EXPECT_EQ(freeBytes(4), 6144u);
+    EXPECT_GT(freeBytes(3), 6144u);
+
+    // Growth uses the space up; the write that does not fit keeps what fitted and fails
+    // as on a full disk.
+    std::FILE* file = DosOpenFile("D:\\A.BIN", "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string block(2048, 'a');
+    EXPECT_EQ(std::fwrite(block.data(), 1, block.size(), file), block.size());
+    EXPECT_EQ(std::fflush(file), 0);
+    EXPECT_EQ(freeBytes(4), 4096u);
+    std::fseek(file, 0, SEEK_SET);   // rewriting bytes already there takes no room
+    EXPECT_EQ(std::fwrite(block.data(), 1, block.size(), file), block.size());
+    EXPECT_EQ(std::fflush(file), 0);
+    EXPECT_EQ(freeBytes(4), 4096u);
+    std::fseek(file, 0, SEEK_END);
+    errno = 0;
+    const size_t wrote = std::fwrite(std::string(5000, 'b').data(), 1, 5000, file);
+    const int flushed = std::fflush(file);
+    EXPECT_TRUE(wrote != 5000 || flushed != 0);
+    EXPECT_TRUE(std::ferror(file));
+    EXPECT_EQ(errno, ENOSPC);
+    std::fclose(file);
+    EXPECT_EQ(fs::file_size(root_ / "d/A.BIN"), 6144u);
+    EXPECT_EQ(freeBytes(4), 0u);
+
+    // Deleting, or opening a file again for writing, gives its bytes back.
+    ASSERT_EQ(DosDelete("D:\\A.BIN"), 0);
+    EXPECT_EQ(freeBytes(4), 6144u);
+    file = DosOpenFile("D:\\OLD.BIN", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(freeBytes(4), 9216u);
+    MutableConfig().driveSpace.clear();
 }
 
 TEST_F(DosTest, FolderChangesShowEvenInLongUnchangedFolders)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,31 @@ protected:
         ImageHeader.palette = palette;
         WorkingPalette = palette;
         ChooseUiColours(WorkingPalette);
+        ASSERT_NE(FindVesaMode(width, height, kPackedPixelModel, 8), kNoMode);
+        ASSERT_TRUE(EnterGraphicsMode());
+    }
+
+    // A two-colour picture of kind GEM IMG in the store as packed bits, 1 = white (the
+    // padding bits of each row's last byte too, wherever `black` says so), on a 256-colour
+    // screen as the colour viewer shows it.
+    void ShowMonoPicture(int width, int height, const std::function<bool(int, int)>& black)
+    {
+        const int lineBytes = (width + 7) / 8;
+        XmemFree(ImageHandle);
+        ImageHeader.kind = ImageKind::GemImg;
+        ImageHeader.width = ImageHeader.monoWidth = static_cast<uint16_t>(width);
+        ImageHeader.height = ImageHeader.monoHeight = static_cast<uint16_t>(height);
+        ImageHeader.lineBytes = ImageHeader.monoLineBytes = static_cast<uint16_t>(lineBytes);
+        ASSERT_EQ(XmemOpen(height * XmemEven(lineBytes), &ImageHandle), 1);
+        std::vector<uint8_t> row(static_cast<size_t>(XmemEven(lineBytes)));
+        for (int y = 0; y < height; ++y) {
+            std::fill(row.begin(), row.end(), 0);
+            for (int x = 0; x < 8 * lineBytes; ++x)
+                if (!black(x, y)) row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            XmemPutLine(row.data(), y, lineBytes, ImageHandle);
+        }
+        BuildTwoColourPalette(ImageHeader.palette);
+        WorkingPalette = ImageHeader.palette;
         ASSERT_NE(FindVesaMode(width, height, kPackedPixelModel, 8), kNoMode);
         ASSERT_TRUE(EnterGraphicsMode());
     }

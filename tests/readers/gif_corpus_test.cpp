@@ -67,9 +67,6 @@ constexpr Departure kDepartures[] = {
     {"pygif__max-codes.gif", "ERROR 7 reading GIF file "},
     // A logical screen wider than any stored line.
     {"pygif__max-width.gif", "ERROR Max image width of 1280 bytes"},
-    // An unknown extension is passed over by one sub-block; its second one ends the file
-    // before the image.
-    {"pygif__unknown-extension.gif", "ERROR reading GIF file"},
 };
 
 class GifCorpusTest : public GifTest {
@@ -161,7 +158,7 @@ constexpr BadFile kBadFiles[] = {
     {"imagers__oob.gif", nullptr},
     {"imggif__issue-101-infinite-empty-loop.gif", "ERROR Max image width of 1280 bytes"},
     {"imggif__issue-117-out-of-range.gif", "ERROR 7 reading GIF file "},   // code size 0
-    {"imggif__issue-209-extension-block-type.gif", "ERROR reading GIF file"},
+    {"imggif__issue-209-extension-block-type.gif", nullptr},   // an unknown extension: passed over
     {"imggif__issue-96-small-codesize.gif", "ERROR 7 reading GIF file "},
     {"pillow__background_outside_palette.gif", nullptr},
     {"pillow__decompression_bomb.gif", "ERROR 7 reading GIF file "},

@@ -80,6 +80,16 @@ constexpr Expected kSamples[] = {
     {"LANDSCAP.JPG", "JPEG", "RGB", 1280, 960, 1, kLossy, "JPEG SOF0 components=3"},
     {"GRAYHILL.JPG", "JPEG", "L", 640, 480, 1, kLossy, "JPEG SOF0 components=1"},
     {"PROGRESS.JPG", "JPEG", "RGB", 800, 600, 1, kLossy, "JPEG SOF2 components=3"},
+    // TIFF and the TIFF preview of an EPS file come to Pillow through netpbm's tifftopnm
+    // (two-colour pictures as PBM, the others as PPM).
+    {"CARDIOID.TIF", "TIFF", "1", 800, 600, 1, 0, "TIFF II bits=1x1 compression=32773 photometric=0 strips=75"},
+    {"SPIRAL4.TIF", "TIFF", "RGB", 639, 480, 1, 0, "TIFF II bits=4x1 compression=1 photometric=3 strips=1"},
+    {"MANDEL8.TIF", "TIFF", "RGB", 640, 480, 1, 0, "TIFF II bits=8x1 compression=32773 photometric=3 strips=15"},
+    {"SUNSET24.TIF", "TIFF", "RGB", 800, 600, 1, 0, "TIFF II bits=8x3 compression=1 photometric=2 strips=10"},
+    {"HILLSMM.TIF", "TIFF", "RGB", 640, 480, 1, 0, "TIFF MM bits=8x3 compression=32773 photometric=2 strips=30"},
+    {"PREVIEW.EPS", "EPS", "1", 320, 240, 1, 0, "EPS preview TIFF II bits=1x1 compression=1 photometric=1 strips=1"},
+    // A plotter program: no decoder of pictures reads it (the plot reader's tests compare it).
+    {"DEMO.PLT", "HPGL", "-", 0, 0, 0, 0, "HPGL text"},
 };
 
 // Pixels whose colour follows from how the picture is drawn, whatever the drawing code
@@ -151,6 +161,27 @@ std::string GifLayout(const Bytes& b)
     return out;
 }
 
+// The first directory of a TIFF: byte order, bits per sample x samples, compression,
+// photometric interpretation and the number of strips.
+std::string TiffLayout(const Bytes& b)
+{
+    if (b.size() < 8 || !((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M'))) return "not TIFF";
+    const bool mm = b[0] == 'M';
+    auto u16 = [&](size_t at) { return at + 1 < b.size() ? (mm ? b[at] << 8 | b[at + 1] : b[at] | b[at + 1] << 8) : 0; };
+    auto u32 = [&](size_t at) { return mm ? uint32_t(u16(at)) << 16 | u16(at + 2) : uint32_t(u16(at + 2)) << 16 | u16(at); };
+    std::map<int, uint32_t> value, count;
+    const size_t directory = u32(4);
+    for (int i = 0; i < u16(directory); ++i) {
+        const size_t e = directory + 2 + 12 * static_cast<size_t>(i);
+        const int type = u16(e + 2);
+        count[u16(e)] = u32(e + 4);
+        value[u16(e)] = type == 4 ? u32(e + 8) : count[u16(e)] > 2 ? u16(u32(e + 8)) : u16(e + 8);
+    }
+    return std::string("TIFF ") + (mm ? "MM" : "II") + " bits=" + std::to_string(value[258]) + "x" +
+           std::to_string(value[277]) + " compression=" + std::to_string(value[259]) + " photometric=" +
+           std::to_string(value[262]) + " strips=" + std::to_string(count[273]);
+}
+
 std::string Layout(const std::string& name, const Bytes& b)
 {
     auto u16 = [&](size_t at) { return at + 1 < b.size() ? b[at] | b[at + 1] << 8 : -1; };
@@ -171,6 +202,12 @@ std::string Layout(const std::string& name, const Bytes& b)
         std::string(b.begin() + 12, b.begin() + 16) == "BMHD")
         return "IFF " + std::string(b.begin() + 8, b.begin() + 12) + " planes=" + std::to_string(b[28]) +
                " compression=" + std::to_string(b[30]);
+    if (ext == "TIF") return TiffLayout(b);
+    if (ext == "EPS" && b.size() > 30 && b[0] == 0xC5 && b[1] == 0xD0 && b[2] == 0xD3 && b[3] == 0xC6) {
+        const size_t at = b[20] | b[21] << 8 | b[22] << 16 | static_cast<size_t>(b[23]) << 24;
+        return "EPS preview " + (at < b.size() ? TiffLayout(Bytes(b.begin() + static_cast<long>(at), b.end())) : "beyond the file");
+    }
+    if (ext == "PLT") return std::string(b.begin(), b.begin() + std::min<size_t>(b.size(), 3)) == "IN;" ? "HPGL text" : "not HPGL";
     if (ext == "JPG") {
         for (size_t p = 2; p + 9 < b.size() && b[p] == 0xFF;) {
             uint8_t marker = b[p + 1];
@@ -192,7 +229,22 @@ std::string Layout(const std::string& name, const Bytes& b)
 const char* kReadBack = R"(import math, os, subprocess, sys, tempfile
 from PIL import Image, ImageChops, ImageStat
 demo, logos, expected, probes = sys.argv[1:5]
+def tiff_picture(path):
+    data = open(path, 'rb').read()
+    label = 'TIFF'
+    if data[:4] == b'\xc5\xd0\xd3\xc6':
+        start, length = int.from_bytes(data[20:24], 'little'), int.from_bytes(data[24:28], 'little')
+        data, label = data[start:start + length], 'EPS'
+    tif = tempfile.NamedTemporaryFile(suffix='.tif')
+    tif.write(data)
+    tif.flush()
+    pnm = tempfile.NamedTemporaryFile(suffix='.pnm')
+    subprocess.run(['tifftopnm', tif.name], stdout=pnm, stderr=subprocess.DEVNULL, check=True)
+    pnm.flush()
+    return Image.open(pnm.name), label
 def open_picture(path):
+    if path.upper().endswith(('.TIF', '.EPS')):
+        return tiff_picture(path)
     if not path.upper().endswith(('.IFF', '.LBM')):
         return Image.open(path), None
     ppm = tempfile.NamedTemporaryFile(suffix='.ppm')
@@ -332,6 +384,7 @@ TEST_F(Samples, PillowDecodesEveryFileToThePictureItWasDrawnFrom)
     for (const Expected& sample : kSamples) {
         SCOPED_TRACE(sample.name);
         EXPECT_TRUE(ReadAll(folder.path() + "/demo/" + sample.name) == ReadAll(Demo(sample.name))) << "differs from the build's";
+        if (std::string(sample.format) == "HPGL") continue;
         std::vector<std::string> facts = Facts(report, sample.name);
         if (facts.size() != 7u) {
             ADD_FAILURE() << "Pillow could not read it" << (facts.empty() ? "" : ": " + facts[0]);
@@ -367,9 +420,9 @@ TEST_F(Samples, ImageMagickReadsEveryFile)
 {
     if (std::system("identify -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "imagemagick is not installed";
     const std::map<std::string, std::string> kMagickName{
-        {"GIF", "GIF"}, {"PCX", "PCX"}, {"BMP", "BMP3"}, {"TGA", "TGA"}, {"JPEG", "JPEG"}};
+        {"GIF", "GIF"}, {"PCX", "PCX"}, {"BMP", "BMP3"}, {"TGA", "TGA"}, {"JPEG", "JPEG"}, {"TIFF", "TIFF"}};
     for (const Expected& sample : kSamples) {
-        // ImageMagick has no reader of IFF pictures.
+        // ImageMagick has no reader of IFF pictures, and renders the PostScript of an EPS.
         if (kMagickName.count(sample.format) == 0) continue;
         TempFolder scratch;
         std::string out = scratch.path() + "/identify.txt";

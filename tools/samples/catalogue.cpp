@@ -1,6 +1,7 @@
 #include "samples/catalogue.h"
 
 #include "samples/pictures.h"
+#include "samples/plot_writer.h"
 
 namespace {
 
@@ -190,6 +191,30 @@ void MakeEachSample(const std::function<void(const SampleFile&)>& take)
         take({"FIRE.LBM", EncodePbm(fire, true), ToRgb(fire)});
     }
 
+    // TIFF and an EPS file with a TIFF preview
+    {
+        TiffOptions fax;
+        fax.packBits = true;
+        fax.whiteIsZero = true;
+        fax.rowsPerStrip = 8;
+        take({"CARDIOID.TIF", EncodeTiff1(StringArt(800, 600), fax), ToRgb(StringArt(800, 600))});
+        IndexedImage spiral = Spiral(639, 480);
+        take({"SPIRAL4.TIF", EncodeTiffPalette(spiral, 4, TiffOptions{}), ToRgb(spiral)});
+        IndexedImage valley = Mandelbrot(640, 480, -0.7436, 0.1318, 0.006);
+        take({"MANDEL8.TIF", EncodeTiffPalette(valley, 8, TiffOptions{false, true, 32, false}), ToRgb(valley)});
+        RgbImage sunset = Landscape(800, 600, Light::Sunset);
+        take({"SUNSET24.TIF", EncodeTiffRgb(sunset, TiffOptions{false, false, 64, false}), sunset});
+        RgbImage hills = Landscape(640, 480, Light::Day);
+        take({"HILLSMM.TIF", EncodeTiffRgb(hills, TiffOptions{true, true, 16, false}), hills});
+        IndexedImage preview = StringArt(320, 240);
+        const std::string postscript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 320 240\n"
+                                       "newpath 20 20 moveto 300 220 lineto stroke showpage\n%%EOF\n";
+        take({"PREVIEW.EPS", EncodeEpsWithPreview(postscript, EncodeTiff1(preview, TiffOptions{})), ToRgb(preview)});
+    }
+
+    // HP-GL: a plotter program, drawn by the reader (no picture to compare)
+    take({"DEMO.PLT", EncodeDemoPlot(), RgbImage(1, 1, {255, 255, 255})});
+
     // JPEG
     take(Jpeg("LANDSCAP.JPG", Landscape(1280, 960, Light::Sunset), JpegKind(false, false)));
     take(Jpeg("GRAYHILL.JPG", Landscape(640, 480, Light::Day), JpegKind(true, false)));
@@ -214,6 +239,10 @@ std::string DemoReadme()
         "       SUNSET24, BARSRLE (24-bit run-length), BALLS32 (32-bit), GRAY8, GRAYRLE",
         "  JPG  LANDSCAP (1280 x 960), GRAYHILL (gray), PROGRESS (progressive)",
         "  IFF  HILLS5 (ILBM, five bit planes), FIRE.LBM (PBM, a byte per pixel)",
+        "  TIF  CARDIOID (two-colour, PackBits), SPIRAL4 (16 colours), MANDEL8 (256),",
+        "       SUNSET24 (24-bit), HILLSMM (24-bit, big-endian)",
+        "  EPS  PREVIEW (PostScript with a two-colour TIFF preview)",
+        "  PLT  DEMO (an HP-GL plot of lines, arcs, circles and labels, five pens)",
         "",
         "Enter views the picture under the cursor; Space marks pictures for a slide show,",
         "A lays the marked ones out as an array. Esc leaves a picture and the program.",

@@ -69,5 +69,18 @@ Bytes EncodeJpeg(const RgbImage& image, const JpegOptions& options);
 Bytes EncodeIlbm(const IndexedImage& image, bool byteRun1);   // as few bit planes as the palette needs
 Bytes EncodePbm(const IndexedImage& image, bool byteRun1);    // one byte per pixel
 
+// ---- TIFF (one image, uncompressed or PackBits, in strips) and EPS with a TIFF preview ----
+struct TiffOptions {
+    bool bigEndian = false;   // "MM"
+    bool packBits = false;
+    int rowsPerStrip = 0;     // 0: one strip
+    bool whiteIsZero = false; // two-colour pictures: photometric 0 instead of 1
+};
+Bytes EncodeTiff1(const IndexedImage& image, const TiffOptions& options);   // index 0 black, others white
+Bytes EncodeTiffPalette(const IndexedImage& image, int bits, const TiffOptions& options);   // 4 or 8 bits
+Bytes EncodeTiffRgb(const RgbImage& image, const TiffOptions& options);
+// A DOS EPS file: the binary header, the PostScript, then the TIFF preview.
+Bytes EncodeEpsWithPreview(const std::string& postscript, const Bytes& tiff);
+
 // ---- PPM (binary), for reference copies ----
 Bytes EncodePpm(const RgbImage& image);

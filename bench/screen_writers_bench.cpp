@@ -1,0 +1,201 @@
+// Saving a 1280 x 1024 screen of a photograph (mode 107h, 256 colours with error
+// diffusion; bench/screen_bench_picture.py) with the GIF and JPEG writers, from video
+// memory through the banked window into memory. Peers: giflib encoding the same pixels
+// with EGifPutLine (here), and cjpeg compressing the same RGB at the same quality
+// (bench/compare).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/display_state.h"
+#include "core/image_records.h"
+#include "core/process_state.h"
+#include "display/display_modes.h"
+#include "display/shell.h"
+#include "platform/bgi.h"
+#include "platform/video.h"
+#include "platform/video_state.h"
+#include "writers/byte_sink.h"
+#include "writers/screen_files.h"
+
+#ifdef KALEIDON_HAVE_GIFLIB
+#include <gif_lib.h>
+#endif
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1024;
+constexpr int kJpegQuality = 75;   // the writer's default; bench/compare gives cjpeg the same
+
+struct Screen {
+    ScreenPalette palette{};
+    std::vector<uint8_t> pixels;   // top row first
+};
+
+// The screen, made once per run; no pixels when Pillow is missing.
+const Screen& TheScreen()
+{
+    static const Screen screen = [] {
+        Screen made;
+        std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("kaleidon-screen-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "screen_bench_picture.py";
+        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "pic").string() + "'";
+        if (std::system(command.c_str()) == 0) {
+            std::ifstream in(dir / "pic.scr", std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+            if (bytes.size() == 768 + size_t{kWidth} * kHeight) {
+                std::memcpy(made.palette.rgb, bytes.data(), 768);
+                made.pixels.assign(bytes.begin() + 768, bytes.end());
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        return made;
+    }();
+    return screen;
+}
+
+// Mode 107h as the viewer leaves it, the screen drawn into video memory.
+bool ShowScreen(benchmark::State& state)
+{
+    const Screen& screen = TheScreen();
+    if (screen.pixels.empty()) {
+        state.SkipWithError("python3-pil is not installed");
+        return false;
+    }
+    VideoConfigureWindows(VesaWindowLayout{});
+    VesaGetInfo(VesaInfo);
+    NoVesa = 0;
+    Bgi256Driver = BgiInstallUserDriver("BGI256");
+    DisplayState = DisplayStateRecord{};
+    DisplayState.mode = kMode107;
+    if (!FetchModeInfo(kMode107, DisplayState.info) || VesaSetMode(kMode107) != kVesaOk) {
+        state.SkipWithError("mode 107h is not available");
+        return false;
+    }
+    DisplayState.areaWidth = kWidth;
+    DisplayState.areaHeight = kHeight;
+    DisplayState.rowBytes = kWidth;
+    DisplayState.currentBank = kNoBank;
+    ChooseWindows();
+    ImageHeader.colourView = 1;
+    if (!EnterGraphicsMode()) {
+        state.SkipWithError("the graphics library did not start");
+        return false;
+    }
+    VideoState& video = MutableVideoState();
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(&video.memory[static_cast<size_t>(y) * static_cast<size_t>(video.bytesPerLine)],
+                    &screen.pixels[static_cast<size_t>(y) * kWidth], kWidth);
+    return true;
+}
+
+ScreenRect WholeScreen()
+{
+    ScreenRect area;
+    area.left = 0;
+    area.top = 0;
+    area.right = kWidth - 1;
+    area.bottom = kHeight - 1;
+    return area;
+}
+
+void GifEncode1280x1024(benchmark::State& state)
+{
+    if (!ShowScreen(state)) return;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ByteSink sink = MemorySink();
+        sink.memory.reserve(2u << 20);
+        if (WriteGifFile(sink, WholeScreen(), TheScreen().palette) != 0) {
+            state.SkipWithError("the GIF writer failed");
+            break;
+        }
+        bytes = sink.memory.size();
+        benchmark::DoNotOptimize(sink.memory.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(GifEncode1280x1024)->Unit(benchmark::kMillisecond);
+
+void JpegWrite1280x1024(benchmark::State& state)
+{
+    if (!ShowScreen(state)) return;
+    for (auto _ : state) {
+        ByteSink sink = MemorySink();
+        sink.memory.reserve(1u << 20);
+        if (WriteJpegFile(sink, WholeScreen(), TheScreen().palette, kJpegQuality) != 0) {
+            state.SkipWithError("the JPEG writer failed");
+            break;
+        }
+        benchmark::DoNotOptimize(sink.memory.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(JpegWrite1280x1024)->Unit(benchmark::kMillisecond);
+
+#ifdef KALEIDON_HAVE_GIFLIB
+int KeepBytes(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + count);
+    return count;
+}
+
+// giflib writing the same screen: a GIF87a file with the same 256-entry table (c x 255 / 63)
+// and one image of the same pixels, row by row.
+void GiflibEncode1280x1024(benchmark::State& state)
+{
+    const Screen& screen = TheScreen();
+    if (screen.pixels.empty()) {
+        state.SkipWithError("python3-pil is not installed");
+        return;
+    }
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i].Red = static_cast<GifByteType>(screen.palette.rgb[i][0] * 255 / 63);
+        colours[i].Green = static_cast<GifByteType>(screen.palette.rgb[i][1] * 255 / 63);
+        colours[i].Blue = static_cast<GifByteType>(screen.palette.rgb[i][2] * 255 / 63);
+    }
+    std::vector<GifPixelType> row(kWidth);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> out;
+        out.reserve(2u << 20);
+        int error = 0;
+        GifFileType* gif = EGifOpen(&out, KeepBytes, &error);
+        ColorMapObject* map = gif ? GifMakeMapObject(256, colours) : nullptr;
+        bool ok = map && EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map) == GIF_OK &&
+                  EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < kHeight; ++y) {
+            std::memcpy(row.data(), &screen.pixels[static_cast<size_t>(y) * kWidth], kWidth);
+            ok = EGifPutLine(gif, row.data(), kWidth) == GIF_OK;
+        }
+        if (gif) EGifCloseFile(gif, &error);
+        if (map) GifFreeMapObject(map);
+        if (!ok) {
+            state.SkipWithError("giflib could not write the picture");
+            break;
+        }
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(GiflibEncode1280x1024)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Reading a two-colour fax page of 1728 x 2200 from a PackBits TIFF into the line store, the
+// way the TIFF reader does it (directory, strips, PackBits rows into the store), against
+// netpbm's tifftopnm decoding the same file (bench/compare). The page is made with Pillow
+// when the benchmarks start (bench/tiff_bench_page.py).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/settings.h"
+#include "display/xmem_store.h"
+#include "platform/config.h"
+#include "platform/dos.h"
+#include "platform/xms.h"
+#include "readers/tiff_read.h"
+
+namespace {
+
+const std::filesystem::path& PageFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("kaleidon-tiff-bench-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir);
+        std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "tiff_bench_page.py";
+        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "PAGE.TIF").string() + "'";
+        if (std::system(command.c_str()) != 0) return std::filesystem::path();
+        return dir;
+    }();
+    return folder;
+}
+
+struct FolderCleanup {
+    ~FolderCleanup()
+    {
+        std::error_code ignored;
+        if (!PageFolder().empty()) std::filesystem::remove_all(PageFolder(), ignored);
+    }
+} cleanup;
+
+void TiffFax1728x2200(benchmark::State& state)
+{
+    if (PageFolder().empty()) {
+        state.SkipWithError("python3-pil is not installed");
+        return;
+    }
+    MutableConfig().drives = {DriveMapping{'C', PageFolder().string()}};
+    DosReset("");
+    XmsReset(MutableConfig().xmsKb);
+    SetDefaultSettings();
+    ImageHandle = kNoBlock;
+
+    ViewRequest request;
+    request.imageCount = 1;
+    request.graphicsModeActive = true;
+    request.commandLineViewing = true;
+    std::snprintf(request.fileName, sizeof request.fileName, "C:\\PAGE.TIF");
+
+    for (auto _ : state) {
+        ImageStatus = kStatusGoingOn;
+        ImageHeader.kind = ImageKind::TiffMono;
+        Tiff = TiffRead{};
+        ReaderContext context(request);
+        bool read = ByteReaderOpen(context.file, request.fileName) && TiffReadHeaders(request, context.file) &&
+                    XmemOpen(int32_t{Tiff.height} * XmemEven(Tiff.lineBytes) + 1000, &ImageHandle) == 1;
+        if (read) {
+            context.width = Tiff.width;
+            context.height = Tiff.height;
+            context.lineBytes = Tiff.lineBytes;
+            ProgressSetup(request, Tiff.height);
+            TiffDecodeImage(context);
+        }
+        XmemFree(ImageHandle);
+        if (!read || ImageStatus != kStatusGoingOn || Tiff.rowsRead != 2200 || Tiff.width != 1728) {
+            state.SkipWithError("the page was not read");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 1728 * 2200);
+}
+BENCHMARK(TiffFax1728x2200)->Unit(benchmark::kMillisecond);
+
+}  // namespace

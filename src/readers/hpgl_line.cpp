@@ -1,0 +1,154 @@
+// The plot bitmap in the line store and the lines drawn into it. A pixel is set black by
+// clearing its bit: the two bytes around it are read from the store and written back.
+// Horizontal runs clear whole bytes. Pixels outside the bitmap are left out, so a point
+// far off the paper neither reaches a failing transfer nor makes the loops long.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/image_records.h"
+#include "core/settings.h"
+#include "display/xmem_store.h"
+#include "readers/hpgl_plot.h"
+#include "readers/reader_frame.h"
+
+PlotBitmapRecord PlotBitmap;
+
+namespace {
+
+constexpr int kSpareBytesPerRow = 150;
+
+void ClearPixel(int64_t x, int64_t y)
+{
+    const PlotBitmapRecord& b = PlotBitmap;
+    if (x < 0 || y < 0 || x >= b.width || y >= b.height || ImageHandle == kNoBlock) return;
+    uint8_t pair[2];
+    const int32_t byte = static_cast<int32_t>(x >> 3);
+    const int row = static_cast<int>(y);
+    XmemGetLineAt(pair, row, b.rowBytes, 2, byte, 0, ImageHandle);
+    pair[0] = static_cast<uint8_t>(pair[0] & ~(0x80 >> (x & 7)));
+    XmemPutLineAt(pair, row, b.rowBytes, 2, byte, 0, ImageHandle);
+}
+
+void ClearRun(int64_t from, int64_t to, int64_t y)
+{
+    const PlotBitmapRecord& b = PlotBitmap;
+    if (y < 0 || y >= b.height || ImageHandle == kNoBlock) return;
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, b.width - 1);
+    if (from > to) return;
+    const int first = static_cast<int>(from >> 3), last = static_cast<int>(to >> 3);
+    uint8_t bytes[kMaxLineBytes + 4];
+    const int count = last - first + 1;
+    StoreReadSpan(bytes, ImageHandle, b.rowBytes, static_cast<int>(y), first, count);
+    for (int64_t x = from; x <= to;) {
+        if ((x & 7) == 0 && x + 7 <= to) {
+            bytes[(x >> 3) - first] = 0;
+            x += 8;
+        } else {
+            bytes[(x >> 3) - first] = static_cast<uint8_t>(bytes[(x >> 3) - first] & ~(0x80 >> (x & 7)));
+            ++x;
+        }
+    }
+    StoreWriteSpan(bytes, ImageHandle, b.rowBytes, static_cast<int>(y), first, count);
+}
+
+// Steps along the longer axis from `from` to `to` - 1, the other coordinate a
+// single-precision value growing by `slope` per step, truncated. Only the steps whose
+// main coordinate lies in 0 .. limit - 1 are taken.
+template <typename Plot>
+void Walk(int64_t from, int64_t to, float start, float slope, int64_t limit, Plot plot)
+{
+    int64_t first = std::max<int64_t>(from, 0), stop = std::min<int64_t>(to, limit);
+    if (first >= stop) return;
+    float value = start;
+    if (first > from) value = start + slope * static_cast<float>(first - from);
+    for (int64_t m = first; m < stop; ++m) {
+        plot(m, static_cast<int64_t>(std::trunc(value)));
+        value += slope;
+    }
+}
+
+}  // namespace
+
+void PlotBitmapSize(int plotSizeCode, int screenWidth, int screenHeight, int& width, int& height)
+{
+    switch (plotSizeCode) {
+    case kPaperA: width = 3150; height = 2400; break;
+    case kPaperB: width = 4950; height = 3150; break;
+    case kPaperC: width = 6450; height = 4950; break;
+    case 97: width = 2 * screenWidth; height = 2 * screenHeight; break;
+    case 96: width = 4 * screenWidth; height = 4 * screenHeight; break;
+    default: width = screenWidth; height = screenHeight; break;
+    }
+}
+
+bool PlotBitmapOpen(int width, int height)
+{
+    PlotBitmapRecord& b = PlotBitmap;
+    b.width = width;
+    b.height = height;
+    b.rowBytes = (width + 7) / 8;
+    const int64_t size = int64_t{height} * (XmemEven(b.rowBytes) + kSpareBytesPerRow);
+    if (size > INT32_MAX || XmemOpen(static_cast<int32_t>(size), &ImageHandle) != 1) {
+        ImageHandle = kNoBlock;
+        return false;
+    }
+    uint8_t white[kMaxLineBytes + 4];
+    std::memset(white, 0xFF, sizeof white);
+    for (int row = 0; row < height && ImageHandle != kNoBlock; ++row) XmemPutLine(white, row, b.rowBytes, ImageHandle);
+    return ImageHandle != kNoBlock;
+}
+
+void PlotBitmapFree() { XmemFree(ImageHandle); }
+
+void DrawThinLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+    if (dx == 0) {
+        const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
+        const int64_t bottom = std::min<int64_t>(std::max(y1, y2), PlotBitmap.height);
+        for (int64_t y = top; y < bottom; ++y) ClearPixel(x1, y);
+        return;
+    }
+    if (dy == 0) {
+        ClearRun(std::min(x1, x2), std::max(x1, x2), y1);
+        return;
+    }
+    if (std::llabs(dx) > std::llabs(dy)) {
+        const bool forward = x1 < x2;
+        const int64_t left = forward ? x1 : x2, right = forward ? x2 : x1;
+        const float start = static_cast<float>(forward ? y1 : y2);
+        const float slope = static_cast<float>(dy) / static_cast<float>(dx);
+        Walk(left, right, start, slope, PlotBitmap.width, [](int64_t x, int64_t y) { ClearPixel(x, y); });
+    } else {
+        const bool forward = y1 < y2;
+        const int64_t top = forward ? y1 : y2, bottom = forward ? y2 : y1;
+        const float start = static_cast<float>(forward ? x1 : x2);
+        const float slope = static_cast<float>(dx) / static_cast<float>(dy);
+        Walk(top, bottom, start, slope, PlotBitmap.height, [](int64_t y, int64_t x) { ClearPixel(x, y); });
+    }
+}
+
+void DrawPlotLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int penWidth)
+{
+    DrawThinLine(x1, y1, x2, y2);
+    int w = penWidth;
+    if (Settings.HpglLineWeight == 2) w /= 2;
+    if (w <= 2 || Settings.HpglLineWeight == 0) return;
+
+    // Near-horizontal lines thicken vertically, near-vertical ones horizontally.
+    const int64_t dx = int64_t{x2} - x1, dy = int64_t{y2} - y1;
+    double theta = dx == 0 ? M_PI / 2 : dy == 0 ? 0.0 : std::fabs(std::atan2(static_cast<double>(dy), static_cast<double>(dx)));
+    const bool moveX = theta > 0.79 && theta <= 2.36;
+    auto shift = [](int32_t v, double o) {
+        double moved = std::trunc(static_cast<double>(v) + o);
+        return static_cast<int32_t>(std::clamp(moved, -1073741824.0, 1073741824.0));
+    };
+    for (int i = 1; i <= (w + 1) / 2 - 1; ++i) {
+        const double o = (i % 2 ? -1.0 : 1.0) * (i / 2.0);
+        if (moveX) DrawThinLine(shift(x1, o), y1, shift(x2, o), y2);
+        else DrawThinLine(x1, shift(y1, o), x2, shift(y2, o));
+    }
+}

@@ -1,0 +1,325 @@
+// The TIFF reader: headers, the first image file directory, the panel and the checks, and
+// the reader's steps; tiff_strips.cpp reads the rows.
+//
+// An EPS file with a DOS binary header (C5h D0h D3h C6h) holds its TIFF preview at the
+// offset in bytes 20-23; every TIFF offset then counts from there. Any other file is read
+// as a TIFF from its start.
+//
+// The reader departs from the plain frame: two messages for an invalid header, the mode
+// choice without a report of a missing mode, a store 1000 bytes larger than the rows, and
+// a message of its own when the file held no row at all. It calls the frame's steps itself.
+#include "readers/tiff.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/process_state.h"
+#include "display/display_modes.h"
+#include "display/xmem_store.h"
+#include "readers/reader_frame.h"
+#include "readers/tiff_read.h"
+
+TiffRead Tiff;
+
+uint16_t TiffGet16(const uint8_t* p) { return Tiff.bigEndian ? GetBe16(p) : GetLe16(p); }
+uint32_t TiffGet32(const uint8_t* p) { return Tiff.bigEndian ? GetBe32(p) : GetLe32(p); }
+
+namespace {
+
+constexpr int kEpsHeaderBytes = 30;
+constexpr uint8_t kEpsMagic[4] = {0xC5, 0xD0, 0xD3, 0xC6};
+constexpr int kTiffHeaderBytes = 8;
+constexpr int kEntryBytes = 12;
+constexpr uint16_t kTypeShort = 3, kTypeLong = 4;
+constexpr int kStoreSlack = 1000;
+
+constexpr const char* kInvalidFormat = "Invalid TIF format";
+
+// The EPS preview header: the TIFF section's offset becomes the base when the magic is
+// there and the offset is above 0. A file too short for the header is a plain TIFF.
+void ReadEpsHeader(ByteReader& file)
+{
+    uint8_t header[kEpsHeaderBytes];
+    Tiff.base = 0;
+    if (ReadBytes(file, header, sizeof header) == sizeof header && std::memcmp(header, kEpsMagic, 4) == 0) {
+        const uint32_t offset = GetLe32(header + 20);
+        if (offset > 0) Tiff.base = offset;
+    }
+}
+
+// The value of an entry: the whole 32-bit field for a LONG, otherwise its first 16-bit
+// value.
+uint32_t EntryValue(const uint8_t* entry)
+{
+    const uint16_t type = TiffGet16(entry + 2);
+    return type == kTypeLong ? TiffGet32(entry + 8) : TiffGet16(entry + 8);
+}
+
+// Bits per sample and samples per pixel: one value in the field, or with several the
+// first 16-bit value at the offset the field holds (unless they fit in the field). 0 when
+// that lies beyond the file.
+uint16_t FirstOfValues(ByteReader& file, const uint8_t* entry)
+{
+    const uint16_t type = TiffGet16(entry + 2);
+    const uint32_t count = TiffGet32(entry + 4);
+    const bool inField = count <= 1 || (type == kTypeShort && count <= 2);
+    if (inField) return static_cast<uint16_t>(EntryValue(entry));
+    const uint64_t back = TellOffset(file);
+    uint8_t value[2];
+    const bool read = SeekTo(file, Tiff.base + TiffGet32(entry + 8)) && ReadExact(file, value, sizeof value);
+    SeekTo(file, back);
+    return read ? TiffGet16(value) : 0;
+}
+
+void TakeEntry(ByteReader& file, const uint8_t* entry)
+{
+    const uint16_t tag = TiffGet16(entry);
+    switch (tag) {
+    case 255: Tiff.subfileType = EntryValue(entry); break;
+    case 256: Tiff.width = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 257: Tiff.height = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 258: Tiff.bitsPerSample = FirstOfValues(file, entry); break;
+    case 259: Tiff.compression = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 262: Tiff.photometric = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 273:
+        Tiff.stripCount = TiffGet32(entry + 4);
+        Tiff.stripType = TiffGet16(entry + 2);
+        std::memcpy(Tiff.stripField, entry + 8, sizeof Tiff.stripField);
+        break;
+    case 277: Tiff.samplesPerPixel = FirstOfValues(file, entry); break;
+    case 278: Tiff.rowsPerStrip = EntryValue(entry); break;
+    case 284: Tiff.planar = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 320:
+        Tiff.colourMap = true;
+        Tiff.colourMapOffset = TiffGet32(entry + 8);
+        break;
+    default: break;   // strip byte counts (279) and every other tag are not needed
+    }
+}
+
+// The first image file directory; false when the file ends before its last entry.
+bool ReadDirectory(ByteReader& file, uint32_t directoryOffset)
+{
+    uint8_t count[2];
+    if (!SeekTo(file, Tiff.base + directoryOffset) || !ReadExact(file, count, sizeof count)) return false;
+    Tiff.entries = TiffGet16(count);
+    for (int i = 0; i < Tiff.entries; ++i) {
+        uint8_t entry[kEntryBytes];
+        if (!ReadExact(file, entry, sizeof entry)) return false;
+        TakeEntry(file, entry);
+    }
+    return true;
+}
+
+// The colour map: all red values, then all green, then all blue, 2^bits of each; entries
+// below 256 take the top 6 bits of their 16-bit values. What lies beyond the file keeps
+// the gray ramp.
+void ReadColourMap(ByteReader& file)
+{
+    if (!Tiff.colourMap) return;
+    const uint64_t entries = uint64_t{1} << (Tiff.bitsPerSample < 32 ? Tiff.bitsPerSample : 32);
+    const int taken = entries < 256 ? static_cast<int>(entries) : 256;
+    uint8_t values[512];
+    for (int c = 0; c < 3; ++c) {
+        const uint64_t at = Tiff.base + Tiff.colourMapOffset + c * entries * 2;
+        if (!SeekTo(file, at) || !ReadExact(file, values, static_cast<size_t>(taken) * 2)) return;
+        for (int i = 0; i < taken; ++i) ImageHeader.palette.rgb[i][c] = static_cast<uint8_t>(TiffGet16(values + 2 * i) >> 10);
+    }
+}
+
+const char* CompressionName(uint16_t compression)
+{
+    switch (compression) {
+    case 1: return "(1)None";
+    case 2: return "(2)CCITT grp 3 Huff";
+    case 3: return "(3)CCITT grp 3 FAX";
+    case 4: return "(4)CCITT grp 4 FAX";
+    case 5: return "(5)LZW string-table";
+    case kTiffPackBits: return "PackBits/Run-length";
+    default: return "";
+    }
+}
+
+void PanelFacts(const ViewRequest& request)
+{
+    DrawPanelFrame(18);
+    PanelFact(4, "%9sFile name: %s", "", request.fileName);
+    PanelFact(5, "%11sVersion: %u", "", static_cast<unsigned>(Tiff.version));
+    PanelFact(6, "%7sIFD entries: %u", "", static_cast<unsigned>(Tiff.entries));
+    PanelFact(7, "%6sSubfile type: %u", "", static_cast<unsigned>(Tiff.subfileType));
+    PanelFact(8, "%11sSamples: %u", "", static_cast<unsigned>(Tiff.samplesPerPixel));
+    PanelFact(9, "%8sPlanar Cfg: %u", "", static_cast<unsigned>(Tiff.planar));
+    PanelFact(10, "%5sCompress type: %s", "", CompressionName(Tiff.compression));
+    PanelFact(11, "%7sPhotometric: %u", "", static_cast<unsigned>(Tiff.photometric ^ 1));
+    PanelFact(12, "%7sImage Width: %u", "", static_cast<unsigned>(Tiff.width));
+    PanelFact(13, "%6sImage Height: %u", "", static_cast<unsigned>(Tiff.height));
+    PanelFact(14, "%7sStrip count: %lu", "", static_cast<unsigned long>(Tiff.stripCount));
+    PanelFact(15, "%8sRows/Strip: %lu", "", static_cast<unsigned long>(Tiff.rowsPerStrip));
+    PanelFact(16, "%7sBits/Sample: %u", "", static_cast<unsigned>(Tiff.bitsPerSample));
+}
+
+uint16_t ColourCode()
+{
+    if (Tiff.bitsPerPixel == 24) return 16000;
+    return Tiff.bitsPerPixel < 16 ? static_cast<uint16_t>(1u << Tiff.bitsPerPixel) : 0;
+}
+
+uint16_t LineBytes()
+{
+    switch (Tiff.bitsPerPixel) {
+    case 1: return static_cast<uint16_t>((Tiff.width + 7) / 8);
+    case 4: return static_cast<uint16_t>((Tiff.width + 1) / 2);
+    default: return Tiff.width;
+    }
+}
+
+bool LineTooLong()
+{
+    switch (Tiff.bitsPerPixel) {
+    case 1:
+    case 8: return Tiff.lineBytes > kMaxLineBytes;
+    case 4: return 2 * Tiff.lineBytes > kMaxLineBytes + 1;
+    // A stored row of 24-bit pictures holds a byte per pixel.
+    case 24: return Tiff.width > kMaxLineBytes;
+    default: return false;
+    }
+}
+
+// The format's own limits, each reported at column 28, row 11.
+bool Supported(const ViewRequest& request)
+{
+    const char* refusal = nullptr;
+    const uint32_t bits = Tiff.bitsPerPixel;
+    if (Tiff.compression != kTiffNoCompression && Tiff.compression != kTiffPackBits)
+        refusal = "Unsupported Compression type";
+    else if ((bits != 1 && bits != 4 && bits != 8 && bits != 24) || Tiff.planar != 1)
+        refusal = "Only BW,16c,256c,24bit TIFFs supported";
+    else if (Tiff.width < 2 || Tiff.height < 2)
+        refusal = "Invalid TIFF width/height";
+    if (refusal) ReportFailure(request, 28, 11, refusal);
+    return refusal == nullptr;
+}
+
+// The mode choice: a missing mode is not reported here; the menu of a single view may
+// still cancel.
+bool ChooseMode(const ViewRequest& request)
+{
+    ImageHeader.colourView = 1;
+    if (!request.arrayMode) FindVesaMode(Tiff.width, Tiff.height, kPackedPixelModel, 8);
+    if (request.imageCount == 1 && !request.arrayMode && !request.graphicsModeActive) {
+        SelectVesaMode(Tiff.width, Tiff.height);
+        if (ViewOutcome == 27 || ViewOutcome == 1) {
+            ImageStatus = kStatusCancelled;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The store: the rows and 1000 bytes more, twice that for 4 bits (a byte per pixel).
+bool OpenStore(const ViewRequest& request)
+{
+    int64_t size = int64_t{Tiff.height} * XmemEven(Tiff.lineBytes) + kStoreSlack;
+    if (Tiff.bitsPerPixel == 4) size *= 2;
+    int16_t& store = FrameStore(request);
+    if (request.useAlternateStore) ImageHandle = kNoBlock;
+    if (XmemOpen(static_cast<int32_t>(size), &store) != 1) {
+        store = kNoBlock;
+        ReportAllocationFailure(request);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TiffReadHeaders(const ViewRequest& request, ByteReader& file)
+{
+    ReadEpsHeader(file);
+    uint8_t header[kTiffHeaderBytes];
+    if (!SeekTo(file, Tiff.base) || !ReadExact(file, header, sizeof header)) {
+        ReportFailure(request, 24, 10, kInvalidFormat);
+        return false;
+    }
+    if (header[0] == 'M' && header[1] == 'M') {
+        Tiff.bigEndian = true;
+    } else if (!(header[0] == 'I' && header[1] == 'I')) {
+        ReportFailure(request, 24, 10, kInvalidFormat);
+        return false;
+    }
+    Tiff.version = TiffGet16(header + 2);
+    if (Tiff.version != 42) {
+        ReportFailure(request, 24, 10, "TIFF Version not supported");
+        return false;
+    }
+    // A directory the file does not hold whole is as invalid as a short header.
+    if (!ReadDirectory(file, TiffGet32(header + 4))) {
+        ReportFailure(request, 24, 10, kInvalidFormat);
+        return false;
+    }
+    Tiff.invert = Tiff.photometric == 0;
+    Tiff.bitsPerPixel = uint32_t{Tiff.samplesPerPixel} * Tiff.bitsPerSample;
+    Tiff.lineBytes = LineBytes();
+    return true;
+}
+
+namespace {
+
+void Show(ReaderContext& context)
+{
+    const ViewRequest& request = context.request;
+    ImageHeader.width = Tiff.width;
+    ImageHeader.height = Tiff.height;
+    ImageHeader.lineBytes = Tiff.bitsPerPixel == 4 ? static_cast<uint16_t>(2 * Tiff.lineBytes) : Tiff.lineBytes;
+    if (Tiff.bitsPerPixel == 4) ImageHeader.monoLineBytes = ImageHeader.lineBytes;
+    ProgressSetup(request, Tiff.height);
+    EnableDefaultPaletteLoading();
+    ProgressBox(kProgressDraw);
+    TiffDecodeImage(context);
+    ByteReaderClose(context.file);
+    if (ImageStatus != kStatusGoingOn) return;
+    if (Tiff.rowsRead == 0 && !(request.imageAlreadyStored && Tiff.bitsPerPixel != 24)) {
+        ReportFailure(request, 28, 10, "ERROR Unpacking TIF file");
+        return;
+    }
+    FrameShow(request);
+}
+
+}  // namespace
+
+void ReadTiff(const ViewRequest& request)
+{
+    Tiff = TiffRead{};
+    ImageHeader.palette = GrayRampPalette;
+    FrameStart();
+
+    ReaderContext context(request);
+    ByteReader& file = context.file;
+    if (!ByteReaderOpen(file, request.fileName)) {
+        ReportFailure(request, 24, 10, "ERROR opening TIF file");
+        return;
+    }
+    if (!TiffReadHeaders(request, file)) return;
+    ReadColourMap(file);
+
+    if (PanelWanted(request)) PanelFacts(request);
+    RecordSummary(request.imageNumber, Tiff.width, Tiff.height, ColourCode());
+    if (LineTooLong()) {
+        ReportWidthLimit(request);
+        return;
+    }
+    ImageHeader.monoWidth = Tiff.width;
+    ImageHeader.monoHeight = Tiff.height;
+    ImageHeader.monoLineBytes = Tiff.lineBytes;
+    if (!Supported(request)) return;
+
+    if (Tiff.bitsPerPixel != 1) ImageHeader.kind = ImageKind::TiffColour;
+    if (!ChooseMode(request)) return;
+    if (!request.imageAlreadyStored && !OpenStore(request)) return;
+
+    context.width = Tiff.width;
+    context.height = Tiff.height;
+    context.lineBytes = Tiff.lineBytes;
+    Show(context);
+    FrameRelease();
+}

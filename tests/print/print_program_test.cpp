@@ -1,0 +1,84 @@
+// The print key end to end, the program run headless on a picture of the demo folder: a
+// printer reached through a command gets the very bytes of the print file, and a printer
+// that is off line or out of paper is told and the message stays until Escape.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "print/pcl_decoder.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintProgramTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        const fs::path picture = fs::path(KALEIDON_BINARY).parent_path() / "demo" / "SUNSET.GIF";
+        if (!fs::exists(picture)) GTEST_SKIP() << "the build made no demo folder";
+        fs::copy_file(picture, folder.path() + "/SUNSET.GIF");
+        fs::create_directories(folder.path() + "/snaps");
+    }
+
+    ProgramRun Run(std::vector<std::string> arguments, const std::string& script, std::map<std::string, std::string> variables)
+    {
+        variables["KALEIDON_SCRIPT"] = folder.Write("script.txt", script);
+        variables["KALEIDON_SNAPSHOTS"] = folder.path() + "/snaps";
+        variables["KALEIDON_DRIVES"] = "C=" + folder.path();
+        arguments.push_back("SUNSET.GIF");
+        return RunProgram(KALEIDON_BINARY, arguments, variables, folder.path());
+    }
+};
+
+TEST_F(PrintProgramTest, APrinterCommandReceivesTheBytesOfThePrintFile)
+{
+    // COLOR Scatter on a DeskJet 500C, packed rows, two inches wide.
+    const std::vector<std::string> settings = {"/PTDJC", "/PSCS", "/PC", "/PW2"};
+    // Each Escape after the screen is back: typed ahead, it would stop the redraw instead.
+    const std::string script = "sync\nkey p\nsync\nkey Esc\nsync\nkey Esc\n";
+    std::vector<std::string> toFile = settings;
+    toFile.push_back("/PF");
+    ProgramRun run = Run(toFile, script, {});
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    const std::string printFile = folder.Read("SUNSET.klp");
+    ASSERT_FALSE(printFile.empty());
+
+    run = Run(settings, script, {{"KALEIDON_LPT1", "|cat > out.pcl"}});
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    const std::string piped = folder.Read("out.pcl");
+    EXPECT_EQ(piped.size(), printFile.size());
+    EXPECT_TRUE(piped == printFile) << "the printer got other bytes than the print file holds";
+
+    const pcl5::Decoded page = pcl5::Decode(piped);
+    for (const std::string& problem : page.problems) ADD_FAILURE() << problem;
+    EXPECT_EQ(page.planeCommand, -3);
+    EXPECT_EQ(page.compressionModes, std::vector<int>{2});
+    EXPECT_GT(page.rows.size(), 100u);
+    EXPECT_EQ(page.afterRows, (std::vector<std::string>{"*rB", "*rC", "FF"}));
+}
+
+TEST_F(PrintProgramTest, APrinterNotReadyIsToldUntilEscape)
+{
+    for (const char* state : {"offline", "paperout"}) {
+        SCOPED_TRACE(state);
+        // Another key leaves the message up; Escape takes it away and shows the picture again.
+        ProgramRun run = Run({}, "sync\nsnap before\nkey p\nsnap told\nkey a\nkey Enter\nsnap still\nkey Esc\nsnap after\nkey Esc\n",
+                             {{"KALEIDON_LPT1", state}});
+        ASSERT_EQ(run.status, 0) << run.errorOutput;
+        const std::string before = folder.Read("snaps/before.png");
+        const std::string told = folder.Read("snaps/told.png");
+        ASSERT_FALSE(before.empty());
+        EXPECT_NE(told, before) << "no message on the screen";
+        EXPECT_EQ(folder.Read("snaps/still.png"), told) << "the message went before Escape";
+        EXPECT_EQ(folder.Read("snaps/after.png"), before);
+        EXPECT_FALSE(fs::exists(folder.path() + "/SUNSET.klp"));
+    }
+}
+
+}  // namespace
