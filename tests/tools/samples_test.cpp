@@ -89,6 +89,9 @@ constexpr Expected kSamples[] = {
     {"HILLSMM.TIF", "TIFF", "RGB", 640, 480, 1, 0, "TIFF MM bits=8x3 compression=32773 photometric=2 strips=30"},
     {"PREVIEW.EPS", "EPS", "1", 320, 240, 1, 0, "EPS preview TIFF II bits=1x1 compression=1 photometric=1 strips=1"},
     // A plotter program: no decoder of pictures reads it (the plot reader's tests compare it).
+    // GEM IMG and MacPaint come to Pillow through netpbm's gemtopnm and macptopbm.
+    {"LETTER.IMG", "IMG", "1", 1728, 2200, 1, 0, "IMG version=1 planes=1"},
+    {"CARDIOID.MAC", "MAC", "1", 576, 720, 1, 0, "MacPaint version=2"},
     {"DEMO.PLT", "HPGL", "-", 0, 0, 0, 0, "HPGL text"},
 };
 
@@ -207,6 +210,9 @@ std::string Layout(const std::string& name, const Bytes& b)
         const size_t at = b[20] | b[21] << 8 | b[22] << 16 | static_cast<size_t>(b[23]) << 24;
         return "EPS preview " + (at < b.size() ? TiffLayout(Bytes(b.begin() + static_cast<long>(at), b.end())) : "beyond the file");
     }
+    if (ext == "IMG" && b.size() >= 16)
+        return "IMG version=" + std::to_string(b[0] << 8 | b[1]) + " planes=" + std::to_string(b[4] << 8 | b[5]);
+    if (ext == "MAC" && b.size() >= 512) return "MacPaint version=" + std::to_string(b[2] << 8 | b[3]);
     if (ext == "PLT") return std::string(b.begin(), b.begin() + std::min<size_t>(b.size(), 3)) == "IN;" ? "HPGL text" : "not HPGL";
     if (ext == "JPG") {
         for (size_t p = 2; p + 9 < b.size() && b[p] == 0xFF;) {
@@ -242,9 +248,18 @@ def tiff_picture(path):
     subprocess.run(['tifftopnm', tif.name], stdout=pnm, stderr=subprocess.DEVNULL, check=True)
     pnm.flush()
     return Image.open(pnm.name), label
+def netpbm_picture(path, tool, label):
+    pnm = tempfile.NamedTemporaryFile(suffix='.pnm')
+    subprocess.run([tool, path], stdout=pnm, stderr=subprocess.DEVNULL, check=True)
+    pnm.flush()
+    return Image.open(pnm.name), label
 def open_picture(path):
     if path.upper().endswith(('.TIF', '.EPS')):
         return tiff_picture(path)
+    if path.upper().endswith('.IMG'):
+        return netpbm_picture(path, 'gemtopnm', 'IMG')
+    if path.upper().endswith('.MAC'):
+        return netpbm_picture(path, 'macptopbm', 'MAC')
     if not path.upper().endswith(('.IFF', '.LBM')):
         return Image.open(path), None
     ppm = tempfile.NamedTemporaryFile(suffix='.ppm')

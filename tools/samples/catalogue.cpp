@@ -212,6 +212,14 @@ void MakeEachSample(const std::function<void(const SampleFile&)>& take)
         take({"PREVIEW.EPS", EncodeEpsWithPreview(postscript, EncodeTiff1(preview, TiffOptions{})), ToRgb(preview)});
     }
 
+    // Two-colour: GEM IMG and MacPaint
+    {
+        IndexedImage letter = LetterPage(1728, 2200);
+        take({"LETTER.IMG", EncodeGemImg(letter), ToRgb(letter)});
+        IndexedImage figure = StringArt(576, 720);
+        take({"CARDIOID.MAC", EncodeMacPaint(figure), ToRgb(figure)});
+    }
+
     // HP-GL: a plotter program, drawn by the reader (no picture to compare)
     take({"DEMO.PLT", EncodeDemoPlot(), RgbImage(1, 1, {255, 255, 255})});
 
@@ -242,6 +250,8 @@ std::string DemoReadme()
         "  TIF  CARDIOID (two-colour, PackBits), SPIRAL4 (16 colours), MANDEL8 (256),",
         "       SUNSET24 (24-bit), HILLSMM (24-bit, big-endian)",
         "  EPS  PREVIEW (PostScript with a two-colour TIFF preview)",
+        "  IMG  LETTER (a scanned letter page, 1728 x 2200, two colours)",
+        "  MAC  CARDIOID (a MacPaint drawing, 576 x 720)",
         "  PLT  DEMO (an HP-GL plot of lines, arcs, circles and labels, five pens)",
         "",
         "Enter views the picture under the cursor; Space marks pictures for a slide show,",

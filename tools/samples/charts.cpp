@@ -108,6 +108,54 @@ IndexedImage StringArt(int width, int height)
     return image;
 }
 
+IndexedImage LetterPage(int width, int height)
+{
+    IndexedImage image(width, height, 1);
+    image.palette = {{0, 0, 0}, {255, 255, 255}};
+    auto ink = Plotter(image, uint8_t{0});
+    uint32_t seed = 12345;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<uint32_t>(below));
+    };
+    const double margin = width * 0.08, line = height / 48.0;
+    StrokeText("KALEIDON  DEMO LETTER", margin, line * 2, line * 1.2, 3, ink);
+    DrawLine(margin, line * 4, width - margin, line * 4, 3, ink);
+    double y = line * 6;
+    for (int paragraph = 0; paragraph < 5 && y < height - line * 10; ++paragraph) {
+        int lines = 4 + next(4);
+        for (int l = 0; l < lines && y < height - line * 10; ++l, y += line) {
+            double x = margin + (l == 0 ? line * 2 : 0);
+            double end = width - margin - (l + 1 == lines ? next(width / 2) : next(static_cast<int>(line * 2)));
+            while (x < end) {
+                double word = line * (0.8 + next(40) / 10.0);
+                if (x + word > end) break;
+                // A word: letters as short strokes standing on the line, a few with tails.
+                for (double lx = x; lx < x + word; lx += line * 0.35) {
+                    double top = y + line * (next(3) == 0 ? 0.15 : 0.35);
+                    double bottom = y + line * (next(8) == 0 ? 0.95 : 0.75);
+                    DrawLine(lx, top, lx, bottom, 2, ink);
+                    if (next(2)) DrawLine(lx, y + line * 0.55, lx + line * 0.25, y + line * 0.55, 2, ink);
+                }
+                x += word + line * 0.45;
+            }
+        }
+        y += line * 0.8;
+    }
+    // The signature: a loop drawn in one stroke.
+    double sx = width * 0.6, sy = height - line * 6;
+    for (int i = 0; i < 120; ++i) {
+        double a0 = i * 0.25, a1 = (i + 1) * 0.25;
+        DrawLine(sx + i * line * 0.05 + std::cos(a0) * line * 0.6, sy + std::sin(a0 * 1.5) * line * 0.8,
+                 sx + (i + 1) * line * 0.05 + std::cos(a1) * line * 0.6, sy + std::sin(a1 * 1.5) * line * 0.8, 2, ink);
+    }
+    for (int speck = 0; speck < 300; ++speck) {
+        int x = next(width), yy = next(height);
+        DrawLine(x, yy, x, yy, 2, ink);
+    }
+    return image;
+}
+
 IndexedImage GrayChart(int width, int height)
 {
     IndexedImage image(width, height);

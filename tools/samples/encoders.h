@@ -82,5 +82,9 @@ Bytes EncodeTiffRgb(const RgbImage& image, const TiffOptions& options);
 // A DOS EPS file: the binary header, the PostScript, then the TIFF preview.
 Bytes EncodeEpsWithPreview(const std::string& postscript, const Bytes& tiff);
 
+// ---- Two-colour: GEM IMG and MacPaint (index 0 black, others white) ----
+Bytes EncodeGemImg(const IndexedImage& image);
+Bytes EncodeMacPaint(const IndexedImage& image);   // 576 x 720 only, without a MacBinary header
+
 // ---- PPM (binary), for reference copies ----
 Bytes EncodePpm(const RgbImage& image);

@@ -23,6 +23,10 @@ IndexedImage Spiral(int width, int height);
 // Two colours (0 black, 1 white): a times-table string figure on a white page.
 IndexedImage StringArt(int width, int height);
 
+// Two colours (0 black, 1 white): a letter as a scanner sees it at 200 dpi: a heading, a
+// rule, paragraphs of word-like marks with ragged line ends, a signature and some specks.
+IndexedImage LetterPage(int width, int height);
+
 enum class PlasmaColours { Rainbow, Fire };
 IndexedImage Plasma(int width, int height, PlasmaColours colours);
 
