@@ -1,8 +1,8 @@
 // Reading a GEM IMG page of 1728 x 2200 (a scanned letter, pattern and solid runs, bit
 // strings, replicated blank lines) into the line store, the way the IMG reader does it for
 // the two-colour viewer, without the panel, the mode choice or the viewer. Its peer
-// (bench/compare) is netpbm's gemtopbm on the same file; both make the file the same way:
-// fax_bench_page.py, then pbmtogem.
+// (bench/compare) is netpbm's gemtopbm on the same file, made the same way by
+// fax_bench_page.py.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,7 +22,7 @@
 
 namespace {
 
-// The page, made once per run in a folder of its own; empty when Python or netpbm is missing.
+// The page, made once per run in a folder of its own; empty when Python is missing.
 const std::filesystem::path& PageFolder()
 {
     static const std::filesystem::path folder = [] {
@@ -30,9 +30,7 @@ const std::filesystem::path& PageFolder()
             std::filesystem::temp_directory_path() / ("kaleidon-img-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
         std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "fax_bench_page.py";
-        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "page.pbm").string() +
-                              "' && pbmtogem '" + (dir / "page.pbm").string() + "' > '" + (dir / "PAGE.IMG").string() +
-                              "' 2>/dev/null";
+        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "PAGE.IMG").string() + "'";
         if (std::system(command.c_str()) != 0) return std::filesystem::path();
         return dir;
     }();
@@ -50,7 +48,7 @@ struct FolderCleanup {
 void ImgDecode1728x2200(benchmark::State& state)
 {
     if (PageFolder().empty()) {
-        state.SkipWithError("python3 or netpbm (pbmtogem) is missing");
+        state.SkipWithError("python3 is missing");
         return;
     }
     MutableConfig().drives = {DriveMapping{'C', PageFolder().string()}};
