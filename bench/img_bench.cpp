@@ -20,30 +20,16 @@
 #include "platform/xms.h"
 #include "readers/gem_img.h"
 
+#include "bench_input.h"
+
 namespace {
 
-// The page, made once per run in a folder of its own; empty when Python is missing.
+// The page, made once per run; empty when Python is missing.
 const std::filesystem::path& PageFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("kaleidon-img-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "fax_bench_page.py";
-        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "PAGE.IMG").string() + "'";
-        if (std::system(command.c_str()) != 0) return std::filesystem::path();
-        return dir;
-    }();
-    return folder;
+    static const BenchInput input("img", "fax_bench_page.py", "PAGE.IMG");
+    return input.folder();
 }
-
-struct FolderCleanup {
-    ~FolderCleanup()
-    {
-        std::error_code ignored;
-        if (!PageFolder().empty()) std::filesystem::remove_all(PageFolder(), ignored);
-    }
-} cleanup;
 
 void ImgDecode1728x2200(benchmark::State& state)
 {

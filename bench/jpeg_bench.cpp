@@ -26,30 +26,16 @@
 #include "readers/reader_frame.h"
 #include "readers/tga_read.h"
 
+#include "bench_input.h"
+
 namespace {
 
-// The picture, made once per run in a folder of its own; empty when Pillow is missing.
+// The picture, made once per run; empty when Pillow is missing.
 const std::filesystem::path& PictureFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("kaleidon-jpeg-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "jpeg_bench_picture.py";
-        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "PIC.JPG").string() + "'";
-        if (std::system(command.c_str()) != 0) return std::filesystem::path();
-        return dir;
-    }();
-    return folder;
+    static const BenchInput input("jpeg", "jpeg_bench_picture.py", "PIC.JPG");
+    return input.folder();
 }
-
-struct FolderCleanup {
-    ~FolderCleanup()
-    {
-        std::error_code ignored;
-        if (!PictureFolder().empty()) std::filesystem::remove_all(PictureFolder(), ignored);
-    }
-} cleanup;
 
 // The TGA stage as the frame runs it, without the viewer: header, store, decoding.
 bool TgaStage(const ViewRequest& request)

@@ -24,38 +24,19 @@
 #include "readers/bmp.h"
 #include "readers/reader_frame.h"
 
+#include "bench_input.h"
+
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-// Removed when the run ends; empty until the picture is wanted.
-std::filesystem::path MadeFolder;
-
-// The folder of the picture, used as drive C:; made once per run by the same script as
-// the peer's picture. Empty when the script cannot run.
+// The picture, made once per run; empty when Pillow is missing.
 const std::filesystem::path& PictureFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("kaleidon-bmp-bench-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir);
-        MadeFolder = dir;
-        std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "reduce_bench_picture.py";
-        std::string command = "/usr/bin/python3 '" + script.string() + "' '" + (dir / "BENCH.BMP").string() + "'";
-        if (std::system(command.c_str()) != 0) return std::filesystem::path();
-        return dir;
-    }();
-    return folder;
+    static const BenchInput input("bmp", "reduce_bench_picture.py", "BENCH.BMP");
+    return input.folder();
 }
-
-struct FolderCleanup {
-    ~FolderCleanup()
-    {
-        std::error_code ignored;
-        if (!MadeFolder.empty()) std::filesystem::remove_all(MadeFolder, ignored);
-    }
-} cleanup;
 
 void BmpOptDith1280x1024(benchmark::State& state)
 {

@@ -18,29 +18,6 @@ bool BlackAt(int x, int y) { return x >= kW || (x < 20 && y < 10) || (x == 60 &&
 
 class TwoColourPrintTest : public PrintTest {
 protected:
-    // A two-colour picture of kind GEM IMG in the store, bits 1 = white, on a 256-colour
-    // screen as the colour viewer shows it.
-    void StoreMono(int width, int height, const std::function<bool(int, int)>& black)
-    {
-        const int lineBytes = (width + 7) / 8;
-        ImageHeader.kind = ImageKind::GemImg;
-        ImageHeader.width = ImageHeader.monoWidth = static_cast<uint16_t>(width);
-        ImageHeader.height = ImageHeader.monoHeight = static_cast<uint16_t>(height);
-        ImageHeader.lineBytes = ImageHeader.monoLineBytes = static_cast<uint16_t>(lineBytes);
-        ASSERT_EQ(XmemOpen(height * XmemEven(lineBytes), &ImageHandle), 1);
-        std::vector<uint8_t> row(static_cast<size_t>(XmemEven(lineBytes)));
-        for (int y = 0; y < height; ++y) {
-            std::fill(row.begin(), row.end(), 0);
-            for (int x = 0; x < 8 * lineBytes; ++x)
-                if (!black(x, y)) row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            XmemPutLine(row.data(), y, lineBytes, ImageHandle);
-        }
-        BuildTwoColourPalette(ImageHeader.palette);
-        WorkingPalette = ImageHeader.palette;
-        ASSERT_NE(FindVesaMode(width, height, kPackedPixelModel, 8), kNoMode);
-        ASSERT_TRUE(EnterGraphicsMode());
-    }
-
     pcl::Page Print()
     {
         EXPECT_EQ(TwoColourPrint(Source()), 0);
@@ -56,7 +33,7 @@ int Forward(int i) { return i == 0 ? 0 : i + 1; }
 
 TEST_F(TwoColourPrintTest, EachRotationPrintsThePictureTurned)
 {
-    StoreMono(kW, kH, BlackAt);
+    ShowMonoPicture(kW, kH, BlackAt);
     struct Case {
         int rotation;
         size_t rows, bytes;
@@ -96,7 +73,7 @@ TEST_F(TwoColourPrintTest, ForegroundKeepsThinLinesWhenShrinking)
     // A one-pixel black row 21 and column 21 on white; half a dot per pixel skips both
     // (rows and columns 0, 4, 6, 8, ... 20, 22 are sampled).
     auto lines = [](int x, int y) { return x == 21 || y == 21; };
-    StoreMono(kW, kH, lines);
+    ShowMonoPicture(kW, kH, lines);
     Settings.PrintWidth = 0.5f;
     auto blackDots = [](const pcl::Page& page) {
         int count = 0;
@@ -135,7 +112,7 @@ TEST_F(TwoColourPrintTest, ForegroundKeepsThinLinesWhenShrinking)
 TEST_F(TwoColourPrintTest, WhiteForegroundKeepsThinWhiteLines)
 {
     auto inverse = [](int x, int y) { return !(x == 21 || y == 21); };
-    StoreMono(kW, kH, inverse);
+    ShowMonoPicture(kW, kH, inverse);
     Settings.PrintWidth = 0.5f;
     Settings.BwForeground = 1;
     const pcl::Page page = Print();
@@ -150,7 +127,7 @@ TEST_F(TwoColourPrintTest, WhiteForegroundKeepsThinWhiteLines)
 
 TEST_F(TwoColourPrintTest, CompressedRowsDecodeToTheSameDots)
 {
-    StoreMono(kW, kH, BlackAt);
+    ShowMonoPicture(kW, kH, BlackAt);
     const pcl::Page plain = Print();
     Settings.PrintCompression = 1;
     Settings.PrinterModel = 1;
@@ -161,7 +138,7 @@ TEST_F(TwoColourPrintTest, CompressedRowsDecodeToTheSameDots)
 
 TEST_F(TwoColourPrintTest, PrintImageChoosesThisJobAndTooLargeIsRefused)
 {
-    StoreMono(kW, kH, BlackAt);
+    ShowMonoPicture(kW, kH, BlackAt);
     EXPECT_EQ(ChoosePrintJob(), PrintJobKind::kTwoColour);
     EXPECT_EQ(PrintImage(Source()), 0);
     EXPECT_FALSE(pcl::Decode(PrintedFile()).rows.empty());
