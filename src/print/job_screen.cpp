@@ -4,6 +4,7 @@
 #include "display/display_modes.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
+#include "print/printer_channel.h"
 #include "core/image_records.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
@@ -41,6 +42,16 @@ void ShowJobProgress(JobProgress& progress, long percent)
 
 bool JobAborted()
 {
+    if (PrinterChannel.portGaveUp) {
+        // The message takes the place of the progress line.
+        if (ColourScreen()) {
+            BgiSetFillStyle(kSolidFill, UiColours.black);
+            BgiBar(2, 10, 259, 17);
+        }
+        ShowJobMessage("Printer Offline or Out of Paper");
+        if (Settings.AutoPlot) ImageStatus = kStatusCancelled;
+        return true;
+    }
     if (!AbortRequested()) return false;
     if (Settings.AutoPlot) ImageStatus = kStatusCancelled;
     return true;

@@ -16,7 +16,8 @@ struct JobProgress {
 void ShowJobProgress(JobProgress& progress, long percent);
 
 // The abort test of one printed row: true when the user stopped the job (Escape or the
-// right button); while printing unattended that also cancels the presentation.
+// right button), or when the printer stayed busy too long (with the offline message);
+// while printing unattended that also cancels the presentation.
 bool JobAborted();
 
 // Puts the working palette back into the DAC when a 256-colour screen shows the picture.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/settings.h"
+#include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/printer.h"
 #include "print/packbits.h"
@@ -51,9 +52,18 @@ void PrinterPutByte(uint8_t byte)
         if (PrinterChannel.printFile) std::fputc(byte, PrinterChannel.printFile);
         return;
     }
-    // The printer takes a byte only when it is not busy; the wait has no limit.
+    if (PrinterChannel.portGaveUp) return;
+    // The printer takes a byte only when it is not busy. The wait is polled every 10 ms
+    // and has a limit: a printer that never takes the byte is reset and the job dropped.
     const uint8_t port = PortNumber();
+    const uint64_t started = ClockMs();
     while ((PrinterStatus(port) & kPrinterNotBusy) == 0) {
+        if (ClockMs() - started >= kPrinterBusyLimitMs) {
+            PrinterChannel.portGaveUp = true;
+            PrinterInitialise(port);
+            return;
+        }
+        Delay(10);
     }
     PrinterSendByte(port, byte);
 }
@@ -125,6 +135,7 @@ void PrintFileName(const char* imageName, char* out, size_t size)
 
 bool OpenPrintFile(const char* imageName)
 {
+    PrinterChannel.portGaveUp = false;
     if (!PrintingToFile()) return true;
     ClosePrintFile();
     char name[128];

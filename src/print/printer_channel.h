@@ -18,6 +18,9 @@ struct PrinterChannelRecord {
     uint32_t rasterBytesSent = 0;
     // The print file, open from the start of a job to its end while printing to a file.
     std::FILE* printFile = nullptr;
+    // The port stayed busy past the limit: the rest of the job is dropped, and the job's
+    // abort test ends it with the offline message. Cleared when the next job starts.
+    bool portGaveUp = false;
 };
 extern PrinterChannelRecord PrinterChannel;
 
@@ -25,7 +28,11 @@ extern PrinterChannelRecord PrinterChannel;
 // time-out, I/O error nor paper out; 0 otherwise.
 int PrinterReady();
 
-// One byte: into the print file, or to the port once its printer is no longer busy.
+// How long a byte waits for a busy printer (the program's clock) before the job gives up.
+constexpr uint32_t kPrinterBusyLimitMs = 20000;
+
+// One byte: into the print file, or to the port once its printer is no longer busy. A
+// printer busy for kPrinterBusyLimitMs is reset and the job gives up (portGaveUp).
 void PrinterPutByte(uint8_t byte);
 // The bytes of a command string (not its terminating zero); not counted as raster data.
 void PrinterPutString(const char* text);
@@ -58,8 +65,9 @@ int RowInRange(int current, int end);
 // The print file of the picture `imageName`: its name up to the first "." of its last
 // part, followed by ".klp" (a directory part is kept, so the file lies beside the picture).
 void PrintFileName(const char* imageName, char* out, size_t size);
-// When printing to a file, creates (or empties) the print file of `imageName`; false, with
-// nothing open, when it cannot be created. True at once when printing to a port.
+// Starts a job's output. When printing to a file, creates (or empties) the print file of
+// `imageName`; false, with nothing open, when it cannot be created. True at once when
+// printing to a port.
 bool OpenPrintFile(const char* imageName);
 // Closes the print file if one is open.
 void ClosePrintFile();

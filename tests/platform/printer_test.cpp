@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +199,52 @@ TEST_F(PrinterTest, ErrorClearsWhenANewJobSucceeds)
     EXPECT_EQ(PrinterStatus(0), kReady);
     EXPECT_EQ(PrinterInitialise(0), kReady);
     EXPECT_EQ(Contents(file), "kept");
+}
+
+TEST_F(PrinterTest, SlowCommandGetsEveryByteThroughTheBusyWait)
+{
+    // The command starts reading only after a pause, so the pipe fills and the port reads
+    // as busy for a while; waiting for "not busy" before each byte loses nothing.
+    fs::path out = folder / "slow";
+    std::string command = "|sleep 0.3; cat > '" + out.string() + "'";
+    PrinterReset(command.c_str(), "");
+    std::string job;
+    for (int i = 0; i < 300000; ++i) job += static_cast<char>(i * 7 % 251);
+    int busyPolls = 0;
+    for (char c : job) {
+        while ((PrinterStatus(0) & 0x80) == 0) ++busyPolls;
+        ASSERT_EQ(PrinterSendByte(0, static_cast<uint8_t>(c)), kReady);
+    }
+    EXPECT_GT(busyPolls, 0) << "300,000 bytes are more than the pipe and the queue hold";
+    EXPECT_EQ(PrinterInitialise(0), kReady);
+    EXPECT_EQ(Contents(out), job);
+}
+
+TEST_F(PrinterTest, CommandThatNeverReadsReadsAsBusyAndResetStopsIt)
+{
+    fs::path pidFile = folder / "pid";
+    std::string command = "|echo $$ > '" + pidFile.string() + "'; exec sleep 60";
+    PrinterReset(command.c_str(), "");
+    int sent = 0;
+    while ((PrinterStatus(0) & 0x80) != 0 && sent < 1000000) {
+        PrinterSendByte(0, 'x');
+        ++sent;
+    }
+    ASSERT_LT(sent, 1000000) << "the port never read as busy";
+    EXPECT_GE(sent, 4096);
+    // A byte sent anyway is refused with the time-out bit, as the BIOS reports it.
+    const uint8_t refused = PrinterSendByte(0, 'y');
+    EXPECT_EQ(refused & 0x81, 0x01) << std::hex << int(refused);
+
+    // The reset drops what the command did not take and stops it, without waiting for it.
+    const auto started = std::chrono::steady_clock::now();
+    const uint8_t afterReset = PrinterInitialise(0);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_EQ(afterReset, kReady | 0x08) << "the lost job shows as an I/O error";
+    const pid_t pid = static_cast<pid_t>(std::stol(Contents(pidFile)));
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the command is still running";
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The print key end to end, the program run headless on a picture of the demo folder: a
 // printer reached through a command gets the very bytes of the print file, and a printer
-// that is off line or out of paper is told and the message stays until Escape.
+// that is off line or out of paper is told and the message stays until Escape; a printer
+// that stops taking bytes ends the job after a bounded wait.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -79,6 +84,30 @@ TEST_F(PrintProgramTest, APrinterNotReadyIsToldUntilEscape)
         EXPECT_EQ(folder.Read("snaps/after.png"), before);
         EXPECT_FALSE(fs::exists(folder.path() + "/SUNSET.klp"));
     }
+}
+
+TEST_F(PrintProgramTest, APrinterThatStopsTakingBytesEndsTheJobAfterAWait)
+{
+    // A command that never reads: the pipe fills early in the page, the port stays busy,
+    // and after the wait the job gives up with the offline message and the program goes
+    // on, the command stopped. A printer that takes everything shows no such message.
+    const std::vector<std::string> settings = {"/PTDJC", "/PSCS", "/PC", "/PW8"};
+    const std::string script = "sync\nkey p\nsync\nsnap done\nkey Esc\nsync\nkey Esc\n";
+    ProgramRun run = Run(settings, script, {{"KALEIDON_LPT1", "|cat > /dev/null"}});
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    const std::string printed = folder.Read("snaps/done.png");
+
+    const auto started = std::chrono::steady_clock::now();
+    run = Run(settings, script, {{"KALEIDON_LPT1", "|echo $$ > pid; exec sleep 300"}});
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_LT(seconds, 120.0) << "the job waited for the command instead of giving up";
+    const std::string gaveUp = folder.Read("snaps/done.png");
+    ASSERT_FALSE(gaveUp.empty());
+    EXPECT_NE(gaveUp, printed) << "no message on the screen";
+    const pid_t pid = static_cast<pid_t>(std::stol(folder.Read("pid")));
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "the printer command is still running";
 }
 
 }  // namespace
