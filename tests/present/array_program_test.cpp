@@ -247,4 +247,41 @@ TEST_F(ArrayProgramTest, TheFileListsArrayCommandShowsAPageAndItsKeys)
     EXPECT_EQ(Mode("list"), "text");
 }
 
+TEST_F(ArrayProgramTest, TheFileListsAutoGenDialogueSavesNumberedPagesWithTheirIndexes)
+{
+    // Mark all, G, the mode menu's choice, the 2 x 2 line, then the save dialogue: a type
+    // key that is not offered leaves at once; then G and a prefix in lower case, and the
+    // three pages of ten files are written unattended.
+    ProgramRun refused = Run({}, "sync\nkey Esc\nsync\nkey M\nkey G\nkey Enter\nkey Enter\nsnap type\n"
+                                 "type Q\nkey Enter\nsnap list\nkey Esc\n");
+    ASSERT_EQ(refused.status, 0) << refused.errorOutput;
+    EXPECT_NE(folder.Read("snaps/type.txt").find("Save as <G>IF, <B>MP, <J>PG or <Z>oft :"), std::string::npos);
+    EXPECT_EQ(Mode("list"), "text");
+    EXPECT_FALSE(std::filesystem::exists(pictures() + "/SHT01.GIF"));
+
+    ProgramRun run = Run({}, "sync\nkey Esc\nsync\nkey M\nkey G\nkey Enter\nkey Enter\ntype g\nkey Enter\n"
+                             "snap prefix\ntype sht\nkey Enter\nsnap list\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_NE(folder.Read("snaps/prefix.txt").find("GIF file (Optional Disk/Dir + 1st 1-6 chars of filename):"),
+              std::string::npos);
+    EXPECT_EQ(Mode("list"), "text");
+    for (const char* name : {"SHT01.GIF", "SHT02.GIF", "SHT03.GIF", "SHT01.KNX", "SHT02.KNX", "SHT03.KNX"})
+        EXPECT_TRUE(std::filesystem::exists(pictures() + "/" + name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(pictures() + "/SHT04.GIF"));
+    std::vector<std::string> last = Lines(folder.Read("pics/SHT03.KNX"));
+    ASSERT_EQ(last.size(), 6u);
+    EXPECT_EQ(last[1], "2\r");
+    EXPECT_EQ(last[2], "2\r");   // ten files: 4, 4 and 2
+    // The new pages are in the file list that comes back.
+    EXPECT_NE(folder.Read("snaps/list.txt").find("SHT01.GIF"), std::string::npos);
+
+    // A base name of seven characters is refused before anything is written.
+    ProgramRun tooLong = Run({}, "sync\nkey Esc\nsync\nkey M\nkey G\nkey Enter\nkey Enter\ntype B\nkey Enter\n"
+                                 "type SEVENCH\nkey Enter\nsnap told\nkey Enter\nsync\nkey Esc\n");
+    ASSERT_EQ(tooLong.status, 0) << tooLong.errorOutput;
+    EXPECT_NE(folder.Read("snaps/told.txt").find("Filename should be 1-6 chars"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(pictures() + "/SEVENCH01.BMP"));
+    EXPECT_FALSE(std::filesystem::exists(pictures() + "/SEVENC01.BMP"));
+}
+
 }  // namespace
