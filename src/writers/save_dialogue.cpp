@@ -145,6 +145,8 @@ bool WriteTheFile(const ScreenSaveWriter& writer, const ScreenSaveJob& job)
     std::FILE* file = DosOpenFile(writer.name, "wb");
     if (!file) {
         if (writer.tellsOpenFailure) std::fprintf(stderr, "can't open %s\n", writer.name);
+        // The create test left an empty file of that name: it must not stay as if saved.
+        DosDelete(writer.name);
         return false;
     }
     ByteSink sink = FileSink(file);
