@@ -5,6 +5,7 @@
 
 #include "core/process_state.h"
 #include "core/settings.h"
+#include "display/cell_sampling.h"
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/video.h"
@@ -207,14 +208,9 @@ void ScaleFactors(Drawing& dw)
         int n = Settings.ArrayDimension;
         dw.cells = n < 1 ? 1 : (n > 12 ? 12 : n);
         n = dw.cells;
-        float cellWidth = static_cast<float>((dw.screenX - 2.0 - 11.0 * (n - 1)) / n);
-        float cellHeight = static_cast<float>((dw.screenY + 1 - 11.0 * n) / n);
-        if (cellWidth > 0 && cellHeight > 0) {
-            dw.xStep = static_cast<float>(dw.width) / cellWidth;
-            dw.yStep = static_cast<float>(dw.height) / cellHeight;
-        }
-        float ratio = dw.xStep / dw.yStep;
-        if (ratio < 0.8f || ratio > 1.2f) dw.xStep = dw.yStep = dw.xStep > dw.yStep ? dw.xStep : dw.yStep;
+        const CellSampling steps = ArrayCellSampling(dw.width, dw.height, dw.screenX, dw.screenY, n);
+        dw.xStep = steps.xStep;
+        dw.yStep = steps.yStep;
     }
     if (ScaleMode) {
         int boxWidth = DisplayArea.right - DisplayArea.left;
@@ -290,14 +286,22 @@ void RenderBanked(Drawing& dw)
     // A single view's row that lies within one window and has an even length goes from
     // the store straight into video memory, as mode 13h does for the whole screen.
     const bool direct = !dw.reduced && !dw.twoColour && count == d.areaWidth && count % 2 == 0;
+    // The write window of the bank last written directly: looked up again only when the
+    // bank changes.
+    uint8_t* window = nullptr;
+    int windowBank = -1;
     for (int j = 0; s < lastSource && j < dw.destinationHeight; ++j) {
         f += dw.yStep;
         uint32_t address = RowAddress(dw, j);
         uint32_t offset = address % dw.windowBytes;
         if (direct && offset + static_cast<uint32_t>(count) <= dw.windowBytes) {
-            SwitchBank(static_cast<int>(address / dw.windowBytes));
-            XmemGetLine(VideoWriteWindow(d.writeSegment) + offset, s + d.firstRow, dw.lineBytes, count, d.firstByte,
-                        *dw.store);
+            const int bank = static_cast<int>(address / dw.windowBytes);
+            SwitchBank(bank);
+            if (bank != windowBank || !window) {
+                window = VideoWriteWindow(d.writeSegment);
+                windowBank = bank;
+            }
+            XmemGetLine(window + offset, s + d.firstRow, dw.lineBytes, count, d.firstByte, *dw.store);
         } else {
             const uint8_t* bytes = BuildRow(dw, s, previous);
             WriteRow(dw, address, bytes, count);
@@ -357,8 +361,9 @@ int RenderImage(const ViewRequest& request)
     dw->rowCapacity = (pixels > expanded ? pixels : expanded);
     if (shown > dw->rowCapacity) dw->rowCapacity = shown;
     dw->rowCapacity += 8;
-    Buffer<uint8_t> first(dw->rowCapacity), second(dw->rowCapacity);
-    if (!first.data || !second.data) {
+    // The second row buffer only serves the foreground search of a reduction.
+    Buffer<uint8_t> first(dw->rowCapacity), second(dw->keepForeground ? dw->rowCapacity : 0);
+    if (!first.data || (dw->keepForeground && !second.data)) {
         ShowErrorBox(24, 10, "Not enough memory for buffer");
         return 1;
     }

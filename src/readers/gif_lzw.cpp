@@ -1,5 +1,7 @@
 #include "readers/gif_lzw.h"
 
+#include <cstring>
+
 namespace {
 
 // The next byte of image data, crossing into the next sub-block when one is used up; -1
@@ -22,90 +24,6 @@ int NextDataByte(LzwDecoder& d)
     return d.block[d.blockPos++];
 }
 
-// The next code of the current width; -1 when the data ended.
-int NextCode(LzwDecoder& d)
-{
-    while (d.bitCount < d.codeWidth) {
-        int byte = NextDataByte(d);
-        if (byte < 0) return -1;
-        d.bitBuffer |= static_cast<uint32_t>(byte) << d.bitCount;
-        d.bitCount += 8;
-    }
-    int code = static_cast<int>(d.bitBuffer & ((1u << d.codeWidth) - 1));
-    d.bitBuffer >>= d.codeWidth;
-    d.bitCount -= d.codeWidth;
-    return code;
-}
-
-void ResetTable(LzwDecoder& d)
-{
-    d.nextFree = d.clearCode + 2;
-    d.codeWidth = d.rootBits + 1;
-    d.codeLimit = 1 << d.codeWidth;
-    d.previous = -1;
-}
-
-// Reads codes until one yields characters (on the stack), or the stream ends or fails.
-// Returns true when characters are ready.
-bool DecodeNextString(LzwDecoder& d)
-{
-    while (!d.ended && d.error == kGifOk) {
-        int code = NextCode(d);
-        if (code < 0) return false;
-        if (code == d.endCode) {
-            d.ended = true;
-            return false;
-        }
-        if (code > d.nextFree) {
-            d.error = kGifBadCode;
-            return false;
-        }
-        if (code == d.clearCode) {
-            ResetTable(d);
-            continue;
-        }
-
-        int top = 0;
-        int walk = code;
-        if (code == d.nextFree) {
-            // The string not yet in the table: the previous string and its own first
-            // character (the KwKwK case).
-            if (d.previous < 0) {
-                d.error = kGifBadFirstCode;
-                return false;
-            }
-            d.stack[top++] = d.firstCharacter;
-            walk = d.previous;
-        }
-        // Prefixes always point to lower codes, so the walk ends within the table.
-        while (walk >= d.clearCode) {
-            if (top >= kLzwTableSize) {
-                d.error = kGifBadCode;
-                return false;
-            }
-            d.stack[top++] = d.suffix[walk];
-            walk = d.prefix[walk];
-        }
-        uint8_t root = static_cast<uint8_t>(walk);
-        d.stack[top++] = root;
-
-        if (d.nextFree < kLzwTableSize && d.previous >= 0) {
-            d.prefix[d.nextFree] = static_cast<uint16_t>(d.previous);
-            d.suffix[d.nextFree] = root;
-            ++d.nextFree;
-            if (d.nextFree >= d.codeLimit && d.codeWidth < 12) {
-                ++d.codeWidth;
-                d.codeLimit <<= 1;
-            }
-        }
-        d.previous = code;
-        d.firstCharacter = root;
-        d.stackTop = top;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int LzwStart(LzwDecoder& d, ByteReader& input, int codeSize)
@@ -114,7 +32,7 @@ int LzwStart(LzwDecoder& d, ByteReader& input, int codeSize)
     d.blockSize = d.blockPos = 0;
     d.bitBuffer = 0;
     d.bitCount = 0;
-    d.stackTop = 0;
+    d.pendingAt = d.pendingEnd = 0;
     d.ended = false;
     d.error = kGifOk;
     if (codeSize < 2 || codeSize > 8) {
@@ -124,24 +42,151 @@ int LzwStart(LzwDecoder& d, ByteReader& input, int codeSize)
     d.rootBits = codeSize;
     d.clearCode = 1 << codeSize;
     d.endCode = d.clearCode + 1;
-    ResetTable(d);
+    for (int root = 0; root < d.clearCode; ++root) d.length[root] = 1;
+    d.nextFree = d.clearCode + 2;
+    d.codeWidth = d.rootBits + 1;
+    d.codeLimit = 1 << d.codeWidth;
+    d.previous = -1;
     return kGifOk;
 }
 
 int LzwReadLine(LzwDecoder& d, uint8_t* line, size_t count)
 {
     size_t filled = 0;
-    while (filled < count) {
-        if (d.stackTop == 0 && !DecodeNextString(d)) return d.error ? d.error : kLzwEndedEarly;
-        while (d.stackTop > 0 && filled < count) line[filled++] = d.stack[--d.stackTop];
+    if (d.pendingAt < d.pendingEnd) {
+        size_t take = static_cast<size_t>(d.pendingEnd - d.pendingAt);
+        if (take > count) take = count;
+        std::memcpy(line, d.pending + d.pendingAt, take);
+        d.pendingAt += static_cast<int>(take);
+        filled = take;
     }
-    return d.error;
+    if (filled == count) return d.error;
+    if (d.ended || d.error) return d.error ? d.error : kLzwEndedEarly;
+
+    // The decoder's state in locals while the line fills (the stores into the line could
+    // otherwise alias it); d is brought up to date before anything that reads it.
+    uint64_t bits = d.bitBuffer;
+    int bitCount = d.bitCount;
+    int blockPos = d.blockPos;
+    int width = d.codeWidth;
+    int limit = d.codeLimit;
+    int nextFree = d.nextFree;
+    int previous = d.previous;
+    uint8_t firstCharacter = d.firstCharacter;
+    const int clearCode = d.clearCode;
+    int result = kGifOk;
+    while (filled < count) {
+        if (bitCount < width) {
+            while (bitCount <= 56 && blockPos < d.blockSize) {
+                bits |= static_cast<uint64_t>(d.block[blockPos++]) << bitCount;
+                bitCount += 8;
+            }
+            if (bitCount < width) {
+                // The next sub-block.
+                d.blockPos = blockPos;
+                int byte = NextDataByte(d);
+                blockPos = d.blockPos;
+                if (byte < 0) {
+                    result = d.error;
+                    break;
+                }
+                bits |= static_cast<uint64_t>(byte) << bitCount;
+                bitCount += 8;
+                continue;
+            }
+        }
+        const int code = static_cast<int>(bits & ((1u << width) - 1));
+        bits >>= width;
+        bitCount -= width;
+
+        uint8_t root;
+        if (code < clearCode) {
+            root = static_cast<uint8_t>(code);
+            line[filled++] = root;
+        } else {
+            if (code == clearCode + 1) {
+                d.ended = true;
+                result = kLzwEndedEarly;
+                break;
+            }
+            if (code > nextFree) {
+                d.error = kGifBadCode;
+                result = d.error;
+                break;
+            }
+            if (code == clearCode) {
+                nextFree = clearCode + 2;
+                width = d.rootBits + 1;
+                limit = 1 << width;
+                previous = -1;
+                continue;
+            }
+            int walk = code;
+            int length;
+            if (code == nextFree) {
+                // The string not yet in the table: the previous string and its own first
+                // character (the KwKwK case).
+                if (previous < 0) {
+                    d.error = kGifBadFirstCode;
+                    result = d.error;
+                    break;
+                }
+                walk = previous;
+                length = d.length[walk] + 1;
+            } else {
+                length = d.length[code];
+            }
+            const bool fits = static_cast<size_t>(length) <= count - filled;
+            uint8_t* target = fits ? line + filled : d.pending;
+            // Prefixes always point to lower codes, so the walk ends within the table and
+            // the string is as long as the table says.
+            int at = length - 1;
+            if (walk != code) target[at--] = firstCharacter;
+            while (walk >= clearCode) {
+                target[at--] = d.suffix[walk];
+                walk = d.prefix[walk];
+            }
+            root = static_cast<uint8_t>(walk);
+            target[0] = root;
+            if (fits) {
+                filled += static_cast<size_t>(length);
+            } else {
+                const size_t take = count - filled;
+                std::memcpy(line + filled, d.pending, take);
+                d.pendingAt = static_cast<int>(take);
+                d.pendingEnd = length;
+                filled = count;
+            }
+        }
+        if (nextFree < kLzwTableSize && previous >= 0) {
+            d.prefix[nextFree] = static_cast<uint16_t>(previous);
+            d.suffix[nextFree] = root;
+            d.length[nextFree] = static_cast<uint16_t>(d.length[previous] + 1);
+            ++nextFree;
+            if (nextFree >= limit && width < 12) {
+                ++width;
+                limit <<= 1;
+            }
+        }
+        previous = code;
+        firstCharacter = root;
+    }
+    d.bitBuffer = bits;
+    d.bitCount = bitCount;
+    d.blockPos = blockPos;
+    d.codeWidth = width;
+    d.codeLimit = limit;
+    d.nextFree = nextFree;
+    d.previous = previous;
+    d.firstCharacter = firstCharacter;
+    return result;
 }
 
 int LzwFinish(LzwDecoder& d)
 {
-    d.stackTop = 0;
-    while (DecodeNextString(d)) d.stackTop = 0;
+    uint8_t surplus[1024];
+    while (LzwReadLine(d, surplus, sizeof surplus) == kGifOk) {
+    }
     if (d.error) return d.error;
     // The end code normally sits in the last sub-block; anything after it up to the
     // terminator belongs to no pixel.

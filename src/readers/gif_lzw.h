@@ -29,15 +29,19 @@ constexpr int kLzwTableSize = 4096;   // codes are at most 12 bits wide
 struct LzwDecoder {
     uint16_t prefix[kLzwTableSize];
     uint8_t suffix[kLzwTableSize];
-    uint8_t stack[kLzwTableSize + 4];  // one string, last character first
-    int stackTop = 0;                  // characters of the current string not yet handed out
+    uint16_t length[kLzwTableSize];    // characters of each code's string
+    // A string that did not fit in the rest of a line: characters pendingAt up to
+    // pendingEnd go to the start of the next one.
+    uint8_t pending[kLzwTableSize];
+    int pendingAt = 0;
+    int pendingEnd = 0;
 
     ByteReader* input = nullptr;
     uint8_t block[255];
     int blockSize = 0;
     int blockPos = 0;
-    uint32_t bitBuffer = 0;
-    int bitCount = 0;
+    uint64_t bitBuffer = 0;
+    int bitCount = 0;                  // bits in bitBuffer, taken from block[0 .. blockPos)
 
     int rootBits = 0;                  // the minimum code size c
     int clearCode = 0;

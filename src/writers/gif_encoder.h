@@ -37,40 +37,31 @@ constexpr int kGifMaxCodeBits = 12;
 constexpr int kGifBlockBytes = 255;      // the largest data sub-block
 constexpr int kGifFlushAt = 254;         // completed bytes that go out as a block
 
-// One slot of the code table: the string prefix + suffix has the code `code` (0: empty).
-// The suffix is a pixel value of up to 9 bits.
-struct GifCodeSlot {
-    uint16_t prefix;
-    uint16_t code;
-    uint16_t suffix;
-};
-
 // Codes on their way to the stream: the bits of the block being filled.
 struct GifCodePacker {
     ByteSink* sink = nullptr;
     int bitPosition = 0;               // bits filled in `buffer`
-    // A full block, the byte the last code ran into, and the two bytes a 12-bit code at
-    // the end of a block may touch.
-    uint8_t buffer[kGifBlockBytes + 3] = {};
+    // A full block, the byte the last code ran into, and the slack of the four-byte
+    // stores that put codes in place.
+    uint8_t buffer[kGifBlockBytes + 4] = {};
 };
 
+// The code table: slot i holds the string prefix + suffix as
+// kGifSlotUsed | suffix << 12 | prefix in keys[i] (0: empty) and its code in codes[i].
+// keys[i + kGifHashSlots] repeats keys[i], so that a probe reaches its slot without
+// wrapping round.
+constexpr uint32_t kGifSlotUsed = 1u << 21;
+
 struct GifEncoder {
-    GifCodeSlot table[kGifHashSlots];
+    uint32_t keys[2 * kGifHashSlots];
+    uint16_t codes[kGifHashSlots];
     int minimumCodeSize = 8;
-    int codeSize = 9;                  // bits of the next code
-    int clearCode = 256;
-    int endCode = 257;
-    int nextFree = 258;                // the code the next new string gets
-    int codeLimit = 512;               // 1 << codeSize
     GifCodePacker packer;
 };
 
 // One data sub-block: the count byte, then `count` bytes (1..255; 0 writes the terminator).
 bool WriteGifBlock(ByteSink& sink, const uint8_t* bytes, int count);
 
-// Adds `code` of `bits` bits; first writes the completed bytes as a block when there are
-// 254 or more of them. False when the block could not be written.
-bool PackGifCode(GifCodePacker& packer, int code, int bits);
 // Writes what is left in the packer as the last block(s).
 bool FlushGifCodes(GifCodePacker& packer);
 
