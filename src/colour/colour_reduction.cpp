@@ -23,25 +23,44 @@ uint16_t OrderTable[kColourCells];
 
 // Sorts the counters into ascending order, the order table moving with them. Each chain
 // k, k + gap, k + 2 gap ... is bubbled until a walk over it swaps nothing, for halving
-// gaps. The procedure fixes where equal counts end up, so it is kept exactly.
+// gaps. The procedure fixes where equal counts end up, so its outcome is kept exactly:
+// bubbling a chain until nothing moves sorts it and never swaps two equal counts, which is
+// what a stable sort of the chain gives, so each chain is sorted stably here at once.
+struct Counted {
+    uint32_t count;
+    uint16_t cell;
+};
+
+void SortChain(Counted* chain, int length)
+{
+    if (length <= 32) {
+        for (int i = 1; i < length; ++i) {
+            Counted moving = chain[i];
+            int j = i;
+            for (; j > 0 && chain[j - 1].count > moving.count; --j) chain[j] = chain[j - 1];
+            chain[j] = moving;
+        }
+        return;
+    }
+    std::stable_sort(chain, chain + length, [](const Counted& a, const Counted& b) { return a.count < b.count; });
+}
+
 void SortCounters()
 {
+    static Counted chain[kColourCells];
     for (int gap = kColourCells / 2; gap >= 1; gap /= 2) {
         for (int k = 0; k < gap; ++k) {
-            bool swapped = true;
-            while (swapped) {
-                swapped = false;
-                for (int p = k; p + gap < kColourCells; p += gap) {
-                    if (ColourHistogram[p] > ColourHistogram[p + gap]) {
-                        uint32_t count = ColourHistogram[p];
-                        ColourHistogram[p] = ColourHistogram[p + gap];
-                        ColourHistogram[p + gap] = count;
-                        uint16_t cell = OrderTable[p];
-                        OrderTable[p] = OrderTable[p + gap];
-                        OrderTable[p + gap] = cell;
-                        swapped = true;
-                    }
-                }
+            int length = 0;
+            bool sorted = true;
+            for (int p = k; p < kColourCells; p += gap) {
+                if (length > 0 && chain[length - 1].count > ColourHistogram[p]) sorted = false;
+                chain[length++] = Counted{ColourHistogram[p], OrderTable[p]};
+            }
+            if (sorted) continue;
+            SortChain(chain, length);
+            for (int i = 0, p = k; i < length; ++i, p += gap) {
+                ColourHistogram[p] = chain[i].count;
+                OrderTable[p] = chain[i].cell;
             }
         }
     }

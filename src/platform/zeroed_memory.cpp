@@ -2,11 +2,21 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
 ZeroedMemory::~ZeroedMemory() { Release(); }
+
+namespace {
+
+// Blocks up to this size come from the heap: a picture's small stores are opened and
+// freed for every picture of an array, and a mapping of their own would cost a system
+// call and a flush of the address translations each time they are given back.
+constexpr size_t kHeapBlockLimit = size_t{1} << 20;
+
+}  // namespace
 
 ZeroedMemory::ZeroedMemory(ZeroedMemory&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
@@ -35,7 +45,8 @@ ZeroedMemory& ZeroedMemory::operator=(const ZeroedMemory& other)
 
 void ZeroedMemory::Release()
 {
-    if (data_) munmap(data_, size_);
+    if (data_ && size_ <= kHeapBlockLimit) std::free(data_);
+    else if (data_) munmap(data_, size_);
     data_ = nullptr;
     size_ = 0;
 }
@@ -44,6 +55,13 @@ void ZeroedMemory::Reset(size_t size)
 {
     Release();
     if (size == 0) return;
+    if (size <= kHeapBlockLimit) {
+        void* block = std::calloc(size, 1);
+        if (!block) throw std::bad_alloc();
+        data_ = static_cast<uint8_t*>(block);
+        size_ = size;
+        return;
+    }
     // A private anonymous mapping: zero pages on first touch.
     void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
@@ -54,6 +72,10 @@ void ZeroedMemory::Reset(size_t size)
 void ZeroedMemory::Clear()
 {
     if (!data_) return;
+    if (size_ <= kHeapBlockLimit) {
+        std::memset(data_, 0, size_);
+        return;
+    }
     // Dropped pages of a private anonymous mapping read as zeros again; should the system
     // refuse, the zeros are written.
     if (madvise(data_, size_, MADV_DONTNEED) != 0) std::memset(data_, 0, size_);

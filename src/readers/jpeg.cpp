@@ -31,6 +31,15 @@ void ReadJpeg(const ViewRequest& request)
         stage.fileName[length] = '\0';
         ImageHeader.kind = ImageKind::Jpeg;
         ReadTga(stage);
+        // A picture decoded smaller for its array cell is labelled with its own size (once
+        // the second stage has recorded its entry).
+        JpegPictureSize size = LastJpegPictureSize();
+        if (size.scaled && request.imageNumber >= 1 && request.imageNumber <= kSummaryEntries &&
+            ImageSummary[request.imageNumber].colourCode != 0) {
+            const ImageSummaryEntry& entry = ImageSummary[request.imageNumber];
+            RecordSummary(request.imageNumber, static_cast<uint16_t>(size.width), static_cast<uint16_t>(size.height),
+                          entry.colourCode);
+        }
     }
     DosDelete(headerPath);
     XmemFree(TrueColourHandle);

@@ -16,10 +16,12 @@
 
 #include "core/jpeg_memory.h"
 #include "core/process_state.h"
+#include "core/settings.h"
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "readers/jpeg_cell_scale.h"
 #include "readers/jpeg_read.h"
 #include "readers/reader_frame.h"
 #include "ui/input.h"
@@ -76,6 +78,7 @@ struct DriverRecord {
     bool gray;
     int rowCounter;            // the staging row the next output row goes to
     int rowLimit;              // rows the staging store holds
+    JpegPictureSize size;      // the picture's own size, and whether it was decoded smaller
 };
 DriverRecord Driver;
 
@@ -231,16 +234,31 @@ void ShowPanel(const ViewRequest& request, j_decompress_ptr info)
     PanelFact(8, "%6sImage Height: %u", "", static_cast<unsigned>(info->image_height));
 }
 
+// The staging store for the rows the library will give: output_width x output_height.
 void OpenStagingStore(const ViewRequest& request, j_decompress_ptr info)
 {
-    int64_t size = static_cast<int64_t>(info->image_height) * XmemEven(3 * static_cast<int32_t>(info->image_width));
+    int64_t size = static_cast<int64_t>(info->output_height) * XmemEven(3 * static_cast<int32_t>(info->output_width));
     XmemFree(TrueColourHandle);
     if (size > INT32_MAX || XmemOpen(static_cast<int32_t>(size), &TrueColourHandle) != 1) {
         TrueColourHandle = kNoBlock;
         ReportAllocationFailure(request);
         ERREXIT(info, kNotEnoughXmem);
     }
-    Driver.rowLimit = static_cast<int>(info->image_height);
+    Driver.rowLimit = static_cast<int>(info->output_height);
+}
+
+// An array cell samples the picture into far fewer pixels than it has: the library decodes
+// it at the smallest of its scales that still gives the cell every pixel it samples.
+void ScaleForArrayCell(const ViewRequest& request, j_decompress_ptr info)
+{
+    if (!request.arrayMode || request.imageAlreadyStored) return;
+    const DisplayStateRecord& d = DisplayState;
+    int eighths = JpegCellEighths(static_cast<int>(info->image_width), static_cast<int>(info->image_height),
+                                  d.info.xResolution, d.info.yResolution, Settings.ArrayDimension);
+    if (eighths >= 8) return;
+    info->scale_num = static_cast<unsigned>(eighths);
+    info->scale_denom = 8;
+    Driver.size.scaled = true;
 }
 
 void Decompress(const ViewRequest& request)
@@ -252,6 +270,8 @@ void Decompress(const ViewRequest& request)
     info->output_gamma = 1.0;
     info->do_block_smoothing = FALSE;
     const int width = static_cast<int>(info->image_width), height = static_cast<int>(info->image_height);
+    Driver.size.width = width;
+    Driver.size.height = height;
 
     if (PanelWanted(request)) ShowPanel(request, info);
     if (!request.arrayMode) {
@@ -264,6 +284,8 @@ void Decompress(const ViewRequest& request)
             }
         }
     }
+    ScaleForArrayCell(request, info);
+    jpeg_calc_output_dimensions(info);
     if (!request.imageAlreadyStored) OpenStagingStore(request, info);
 
     ProgressSetup(request, height);
@@ -271,10 +293,7 @@ void Decompress(const ViewRequest& request)
     ProgressBox(kProgressMessage, "Decompressing JPEG:");
 
     // A picture already in the store needs only its header: no pass over the data.
-    if (request.imageAlreadyStored)
-        jpeg_calc_output_dimensions(info);
-    else
-        jpeg_start_decompress(info);
+    if (!request.imageAlreadyStored) jpeg_start_decompress(info);
     StartOutput(info);
     if (!request.imageAlreadyStored) PutRows(info);
     FinishOutput(info);
@@ -298,9 +317,12 @@ void CloseFiles()
 
 }  // namespace
 
+JpegPictureSize LastJpegPictureSize() { return Driver.size; }
+
 void JpegDecompress(const ViewRequest& request, const char* headerPath)
 {
     Driver.request = &request;
+    Driver.size = JpegPictureSize{};
     Driver.rowCounter = 0;
     Driver.rowLimit = 0;
     Driver.jpegFile = DosOpenFile(request.fileName, "rb");

@@ -11,3 +11,12 @@ struct ViewRequest;
 // the error output) and leaves ImageStatus 4 (2 when the store refused a row); files and
 // the library's memory are released on every way out, the staging store is the caller's.
 void JpegDecompress(const ViewRequest& request, const char* headerPath);
+
+// The size of the picture in the file JpegDecompress read last, and whether it was decoded
+// smaller than that for an array cell (the staging rows and the TGA header then hold the
+// smaller size; the cell's size label names the picture's own).
+struct JpegPictureSize {
+    int width = 0, height = 0;
+    bool scaled = false;
+};
+JpegPictureSize LastJpegPictureSize();
