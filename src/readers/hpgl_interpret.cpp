@@ -83,6 +83,7 @@ bool HpglInterpret(const ViewRequest& request)
         return true;
     }
     Render(reader, request);
+    PlotBitmapFlush();
     ByteReaderClose(reader.file);
     return true;
 }

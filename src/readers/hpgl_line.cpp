@@ -1,7 +1,9 @@
 // The plot bitmap in the line store and the lines drawn into it. A pixel is set black by
-// clearing its bit: the two bytes around it are read from the store and written back.
-// Horizontal runs clear whole bytes. Pixels outside the bitmap are left out, so a point
-// far off the paper neither reaches a failing transfer nor makes the loops long.
+// clearing its bit. Lines set their pixels in pieces of bitmap rows held in the program's own
+// memory: a piece comes from the store when a line first touches it and goes back when
+// another piece needs its place or when the pass ends, so a plot costs a store move per
+// piece instead of a read and a write per pixel. Pixels outside the bitmap are left out, so
+// a point far off the paper neither reaches a failing transfer nor makes the loops long.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include "core/settings.h"
 #include "display/xmem_store.h"
 #include "readers/hpgl_plot.h"
-#include "readers/reader_frame.h"
 
 PlotBitmapRecord PlotBitmap;
 
@@ -19,39 +20,89 @@ namespace {
 
 constexpr int kSpareBytesPerRow = 150;
 
+// The pieces: kPieceBytes bytes of one row (fewer at the row's end, always an even count,
+// since the store moves words), kept in kPieces places (1 MB), a piece's place fixed by its
+// row and its position in the row. A wide pen draws hundreds of parallel lines side by
+// side: the places hold the band of such a line and its neighbours.
+constexpr int kPieceShift = 6;
+constexpr int kPieceBytes = 1 << kPieceShift;
+constexpr int kPieces = 16384;
+constexpr int kRowStride = 17;   // odd: the pieces of one column over many rows spread over every place
+
+struct Piece {
+    int32_t row = -1;    // -1: the place is empty
+    int32_t index = 0;   // byte offset / kPieceBytes
+    bool changed = false;
+    uint8_t bytes[kPieceBytes];
+};
+
+Piece Pieces[kPieces];
+Piece* lastPiece = nullptr;   // the piece used last, marked changed
+
+int PieceLength(int32_t index) { return std::min(kPieceBytes, XmemEven(PlotBitmap.rowBytes) - index * kPieceBytes); }
+
+void WriteBack(Piece& p)
+{
+    if (p.changed && p.row >= 0 && ImageHandle != kNoBlock)
+        XmemPutLineAt(p.bytes, p.row, PlotBitmap.rowBytes, PieceLength(p.index), p.index * kPieceBytes, 0, ImageHandle);
+    p.changed = false;
+}
+
+// The byte `byte` of row `row` (both inside the bitmap), in its piece, which counts as
+// changed; null when the store has gone.
+uint8_t* PieceByte(int row, int byte)
+{
+    const int32_t index = byte >> kPieceShift;
+    if (lastPiece && lastPiece->row == row && lastPiece->index == index) return &lastPiece->bytes[byte & (kPieceBytes - 1)];
+    Piece& p = Pieces[(static_cast<uint32_t>(row) * kRowStride + static_cast<uint32_t>(index)) % kPieces];
+    if (p.row != row || p.index != index) {
+        WriteBack(p);
+        p.row = -1;
+        lastPiece = nullptr;
+        if (ImageHandle == kNoBlock) return nullptr;
+        XmemGetLineAt(p.bytes, row, PlotBitmap.rowBytes, PieceLength(index), index * kPieceBytes, 0, ImageHandle);
+        p.row = row;
+        p.index = index;
+    }
+    p.changed = true;
+    lastPiece = &p;
+    return &p.bytes[byte & (kPieceBytes - 1)];
+}
+
+void ForgetPieces()
+{
+    for (Piece& p : Pieces) {
+        p.row = -1;
+        p.changed = false;
+    }
+    lastPiece = nullptr;
+}
+
 void ClearPixel(int64_t x, int64_t y)
 {
     const PlotBitmapRecord& b = PlotBitmap;
-    if (x < 0 || y < 0 || x >= b.width || y >= b.height || ImageHandle == kNoBlock) return;
-    uint8_t pair[2];
-    const int32_t byte = static_cast<int32_t>(x >> 3);
-    const int row = static_cast<int>(y);
-    XmemGetLineAt(pair, row, b.rowBytes, 2, byte, 0, ImageHandle);
-    pair[0] = static_cast<uint8_t>(pair[0] & ~(0x80 >> (x & 7)));
-    XmemPutLineAt(pair, row, b.rowBytes, 2, byte, 0, ImageHandle);
+    if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
+    if (uint8_t* byte = PieceByte(static_cast<int>(y), static_cast<int>(x >> 3)))
+        *byte = static_cast<uint8_t>(*byte & ~(0x80 >> (x & 7)));
 }
 
 void ClearRun(int64_t from, int64_t to, int64_t y)
 {
     const PlotBitmapRecord& b = PlotBitmap;
-    if (y < 0 || y >= b.height || ImageHandle == kNoBlock) return;
+    if (y < 0 || y >= b.height) return;
     from = std::max<int64_t>(from, 0);
     to = std::min<int64_t>(to, b.width - 1);
-    if (from > to) return;
-    const int first = static_cast<int>(from >> 3), last = static_cast<int>(to >> 3);
-    uint8_t bytes[kMaxLineBytes + 4];
-    const int count = last - first + 1;
-    StoreReadSpan(bytes, ImageHandle, b.rowBytes, static_cast<int>(y), first, count);
     for (int64_t x = from; x <= to;) {
+        uint8_t* byte = PieceByte(static_cast<int>(y), static_cast<int>(x >> 3));
+        if (!byte) return;
         if ((x & 7) == 0 && x + 7 <= to) {
-            bytes[(x >> 3) - first] = 0;
+            *byte = 0;
             x += 8;
         } else {
-            bytes[(x >> 3) - first] = static_cast<uint8_t>(bytes[(x >> 3) - first] & ~(0x80 >> (x & 7)));
+            *byte = static_cast<uint8_t>(*byte & ~(0x80 >> (x & 7)));
             ++x;
         }
     }
-    StoreWriteSpan(bytes, ImageHandle, b.rowBytes, static_cast<int>(y), first, count);
 }
 
 // Steps along the longer axis from `from` to `to` - 1, the other coordinate a
@@ -95,13 +146,24 @@ bool PlotBitmapOpen(int width, int height)
         ImageHandle = kNoBlock;
         return false;
     }
+    ForgetPieces();
     uint8_t white[kMaxLineBytes + 4];
     std::memset(white, 0xFF, sizeof white);
     for (int row = 0; row < height && ImageHandle != kNoBlock; ++row) XmemPutLine(white, row, b.rowBytes, ImageHandle);
     return ImageHandle != kNoBlock;
 }
 
-void PlotBitmapFree() { XmemFree(ImageHandle); }
+void PlotBitmapFlush()
+{
+    for (Piece& p : Pieces) WriteBack(p);
+    lastPiece = nullptr;
+}
+
+void PlotBitmapFree()
+{
+    ForgetPieces();
+    XmemFree(ImageHandle);
+}
 
 void DrawThinLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {

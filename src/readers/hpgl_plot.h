@@ -44,6 +44,9 @@ void PlotBitmapSize(int plotSizeCode, int screenWidth, int screenHeight, int& wi
 // Opens the store for the bitmap (height x (even(rowBytes) + 150) bytes) and fills every row
 // white. False when the store refuses the block.
 bool PlotBitmapOpen(int width, int height);
+// Lines are drawn into pieces of rows held aside (hpgl_line.cpp): this writes every changed
+// piece to the store. The render pass ends with it, before anyone reads the bitmap.
+void PlotBitmapFlush();
 void PlotBitmapFree();
 
 // The line between two bitmap pixels, `penWidth` pixels wide under the line-weight setting
