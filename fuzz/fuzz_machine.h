@@ -88,7 +88,9 @@ struct Machine {
         user->Reset();
         KeyboardClear();
         if (BgiActive()) BgiCloseGraph();
-        ConsoleTextMode(kC80);
+        // A mode change clears the whole video memory: only when a read left another mode.
+        if (VideoGetMode() != kTextMode) ConsoleTextMode(kC80);
+        ConsoleWindow(1, 1, 80, 25);
         ConsoleClearScreen();
         MouseSetButtons(0);
         MouseReset();
@@ -129,6 +131,22 @@ inline ViewRequest FuzzRequest(Machine& machine, const char* name, const uint8_t
     return request;
 }
 
+// The extended memory of a store-only machine: room for a picture of about a million
+// pixels. A header may claim a picture of 65535 lines, and a store is cleared or filled
+// whole before decoding begins: with the full 64 MB most of the time would go to clearing
+// stores the data never reach. Larger claims meet the program's allocation message.
+constexpr uint32_t kStoreOnlyXmsKb = 256;
+
+// The same for a store-only read: header, checks and decoding into the store, with no
+// panel, no mode change, no viewer and no waits, so that a target runs many inputs a second.
+inline ViewRequest StoreOnlyRequest(Machine& machine, const char* name, const uint8_t* data, size_t size)
+{
+    XmsReset(kStoreOnlyXmsKb);
+    ViewRequest request = FuzzRequest(machine, name, data, size);
+    request.storeOnly = true;
+    return request;
+}
+
 // Releases what a read may have left and goes back to text mode.
 inline void FuzzCleanUp()
 {
@@ -137,7 +155,7 @@ inline void FuzzCleanUp()
     XmemFree(TrueColourHandle);
     XmemFree(IndexPageHandle);
     if (BgiActive()) BgiCloseGraph();
-    VideoSetMode(kTextMode);
+    if (VideoGetMode() != kTextMode) VideoSetMode(kTextMode);
 }
 
 }  // namespace

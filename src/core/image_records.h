@@ -49,6 +49,7 @@ struct ViewRequest {
     bool imageAlreadyStored = false;  // the picture is still in the store: header and palette only
     bool useAlternateStore = false;   // into IndexPageHandle instead of ImageHandle
     bool indexPageOpen = false;       // an index page is being shown: failures only beep
+    bool storeOnly = false;           // decoded into the store and left there: no panel, no viewer, no waits
     int16_t imageNumber = 1;          // position from 1 in the presentation, ImageSummary index
     char fileName[80] = {};           // path of the file to read
 };

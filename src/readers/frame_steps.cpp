@@ -109,6 +109,7 @@ void StoreWriteSpan(const uint8_t* pixels, int16_t& store, int rowLength, int ro
 
 void FrameShow(const ViewRequest& request)
 {
+    if (request.storeOnly) return;
     // Pictures of packed bits shown in a two-colour mode go to the two-colour viewer.
     if (ImageHeader.colourView == 0 && IsTwoColourKind(ImageHeader.kind))
         TwoColourViewer(request);

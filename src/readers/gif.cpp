@@ -17,7 +17,6 @@
 #include <new>
 
 #include "core/process_state.h"
-#include "view/colour_viewer.h"
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
@@ -33,6 +32,7 @@ GifRead Gif;
 
 int16_t& Store() { return FrameStore(*Gif.request); }
 bool Logo() { return Gif.request->imageCount == LOGO_IMAGE; }
+bool Drawing() { return !Gif.request->arrayMode && !Gif.request->storeOnly; }
 
 StoreRect ClipToStore(int left, int top, int width, int height)
 {
@@ -190,7 +190,7 @@ int PlaceLocalTable(int count)
         std::memcpy(ImageHeader.palette.rgb[Gif.paletteUsed], table, static_cast<size_t>(3 * count));
         for (int p = 0; p < 256; ++p) PixelMap[p] = static_cast<uint8_t>(Gif.paletteUsed + p);
         Gif.paletteUsed += count;
-        if (GifPhase > kGifFirstImage && !Gif.request->arrayMode) {
+        if (GifPhase > kGifFirstImage && Drawing()) {
             WorkingPalette = ImageHeader.palette;
             LoadPalette(WorkingPalette);
         }
@@ -272,7 +272,7 @@ int HandleImage()
 
     if (Gif.request->imageAlreadyStored) {
         SetHeaderFacts();
-        ColourViewer(*Gif.request);
+        FrameShow(*Gif.request);
         Gif.pictureShown = true;
         Gif.stopped = true;
         return kGifOk;
@@ -399,7 +399,7 @@ void FinishFile(int result)
             }
             if (ImageStatus == kStatusGoingOn) {
                 ByteReaderClose(*Gif.file);
-                ColourViewer(request);
+                FrameShow(request);
             }
         }
         GifPhase = kGifIdle;

@@ -62,6 +62,9 @@ extern GifRead Gif;
 // The store the picture goes into, and whether this read is the start-up logo.
 int16_t& Store();
 bool Logo();
+// Whether the read draws what it places as it goes: not into the cells of an array (the
+// array draws the finished picture), not for a store-only read.
+bool Drawing();
 
 // The rectangle (left, top, width, height) cut to the store.
 StoreRect ClipToStore(int left, int top, int width, int height);

@@ -24,7 +24,7 @@ void SetHeaderFacts()
 // The first picture sets the mode through the colour viewer; later ones are redrawn.
 void ShowPicture()
 {
-    if (Gif.request->arrayMode) return;
+    if (!Drawing()) return;
     if (GifPhase == kGifFirstImage)
         ColourViewer(*Gif.request);
     else
@@ -46,7 +46,7 @@ int SecondsOfDay()
 // one and fifteen seconds, and a key or a click ends it early.
 void WaitAsAsked()
 {
-    if (Gif.request->arrayMode || !Gif.control.wait) return;
+    if (!Drawing() || !Gif.control.wait) return;
     int delay = Gif.control.delay == 0 ? 1000 : Gif.control.delay;
     if (delay > 1500) delay = 1500;
     if (delay < 100) delay = 100;
@@ -89,12 +89,12 @@ void ApplyPendingDisposal()
         if (ScratchHandle != kNoBlock && !r.empty())
             XmemInsert(Gif.storeWidth, r.width, r.x, r.y, r.height, ScratchHandle, Store());
         XmemFree(ScratchHandle);
-        if (!Gif.request->arrayMode) RenderImage(*Gif.request);
+        if (Drawing()) RenderImage(*Gif.request);
     } else if (pending.method == 2 && !r.empty()) {
         uint8_t row[kMaxLineBytes + 4];
         std::memset(row, Gif.scan.background, sizeof row);
         for (int y = r.y; y < r.y + r.height && ImageStatus == kStatusGoingOn; ++y) WriteSpan(row, y, r.x, r.width);
-        if (!Gif.request->arrayMode && BgiActive()) {
+        if (Drawing() && BgiActive()) {
             BgiSetFillStyle(kSolidFill, Gif.scan.background);
             BgiBar(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
         }

@@ -19,7 +19,7 @@ int HandlePlainText()
 {
     int size = ReadByte(*Gif.file);
     if (size < 0) return kGifOk;
-    if (size != 12 || Gif.request->arrayMode) {
+    if (size != 12 || !Drawing()) {
         // The block-size byte is the count of the first sub-block.
         if (SkipBytes(*Gif.file, static_cast<size_t>(size)) == static_cast<size_t>(size)) SkipSubBlocks(*Gif.file);
         return kGifOk;

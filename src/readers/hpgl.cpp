@@ -115,7 +115,7 @@ void PlotFileView(const ViewRequest& request)
     if (drawn && ImageStatus == kStatusGoingOn) {
         SetImageFacts();
         // A single view lets the preview be looked at before the bitmap is shown.
-        if (single) WaitKeyOrClick();
+        if (single && !request.storeOnly) WaitKeyOrClick();
         if (single || autoPlot) FrameShow(request);
     }
     PlotBitmapFree();

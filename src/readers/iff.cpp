@@ -200,7 +200,7 @@ void ShowBody(const ViewRequest& request, ByteReader& file)
     if (!request.imageAlreadyStored && !FrameOpenStore(request, Iff.height, Iff.width)) return;
     Decode(request, file);
     ByteReaderClose(file);
-    if (ImageStatus == kStatusGoingOn) ColourViewer(request);
+    if (ImageStatus == kStatusGoingOn && !request.storeOnly) ColourViewer(request);
     FrameRelease();
 }
 

@@ -41,4 +41,7 @@ void ReportOpenFailure(const ViewRequest& request)
     ConsolePrintf("ERROR: Not able to open file %s\r\n", request.fileName);
 }
 
-bool PanelWanted(const ViewRequest& request) { return request.imageCount == 1 && !request.commandLineViewing; }
+bool PanelWanted(const ViewRequest& request)
+{
+    return request.imageCount == 1 && !request.commandLineViewing && !request.storeOnly;
+}

@@ -59,7 +59,8 @@ bool FramePutLine(const ViewRequest& request, const uint8_t* line, int row, int 
 // kMaxLineBytes.
 void StoreReadSpan(uint8_t* out, int16_t& store, int rowLength, int row, int x, int count);
 void StoreWriteSpan(const uint8_t* pixels, int16_t& store, int rowLength, int row, int x, int count);
-// Step 12: the colour viewer when ImageHeader.colourView is 1, else the two-colour viewer.
+// Step 12: the colour viewer when ImageHeader.colourView is 1, else the two-colour viewer;
+// nothing for a store-only request.
 void FrameShow(const ViewRequest& request);
 // Step 13: the image store released.
 void FrameRelease();

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/clock.h"
 
@@ -235,6 +236,12 @@ TEST_F(PrinterTest, CommandThatNeverReadsReadsAsBusyAndResetStopsIt)
     // A byte sent anyway is refused with the time-out bit, as the BIOS reports it.
     const uint8_t refused = PrinterSendByte(0, 'y');
     EXPECT_EQ(refused & 0x81, 0x01) << std::hex << int(refused);
+
+    // The shell writes its number before it becomes the sleeper; on a busy machine it may
+    // not have run yet.
+    for (int i = 0; i < 2000 && Contents(pidFile).find('\n') == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(Contents(pidFile).find('\n'), std::string::npos) << "the command never started";
 
     // The reset drops what the command did not take and stops it, without waiting for it.
     const auto started = std::chrono::steady_clock::now();
