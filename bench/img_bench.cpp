@@ -21,6 +21,7 @@
 #include "readers/gem_img.h"
 
 #include "bench_input.h"
+#include "bench_machine.h"
 
 namespace {
 
@@ -37,17 +38,7 @@ void ImgDecode1728x2200(benchmark::State& state)
         state.SkipWithError("python3 is missing");
         return;
     }
-    MutableConfig().drives = {DriveMapping{'C', PageFolder().string()}};
-    DosReset("");
-    XmsReset(MutableConfig().xmsKb);
-    SetDefaultSettings();
-    ImageHandle = kNoBlock;
-
-    ViewRequest request;
-    request.imageCount = 1;
-    request.graphicsModeActive = true;
-    request.commandLineViewing = true;
-    std::snprintf(request.fileName, sizeof request.fileName, "C:\\PAGE.IMG");
+    ViewRequest request = SinglePictureOnDriveC(PageFolder(), "C:\\PAGE.IMG");
     for (auto _ : state) {
         bool stored = StoreGemImg(request);
         XmemFree(ImageHandle);

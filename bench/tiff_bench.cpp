@@ -18,6 +18,7 @@
 #include "readers/tiff_read.h"
 
 #include "bench_input.h"
+#include "bench_machine.h"
 
 namespace {
 
@@ -34,17 +35,7 @@ void TiffFax1728x2200(benchmark::State& state)
         state.SkipWithError("python3-pil is not installed");
         return;
     }
-    MutableConfig().drives = {DriveMapping{'C', PageFolder().string()}};
-    DosReset("");
-    XmsReset(MutableConfig().xmsKb);
-    SetDefaultSettings();
-    ImageHandle = kNoBlock;
-
-    ViewRequest request;
-    request.imageCount = 1;
-    request.graphicsModeActive = true;
-    request.commandLineViewing = true;
-    std::snprintf(request.fileName, sizeof request.fileName, "C:\\PAGE.TIF");
+    ViewRequest request = SinglePictureOnDriveC(PageFolder(), "C:\\PAGE.TIF");
 
     for (auto _ : state) {
         ImageStatus = kStatusGoingOn;
