@@ -49,7 +49,7 @@ seeds_of() {
 # No -Werror here: clang warns about other things than the g++ the project is kept clean with.
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fsanitize-coverage-ignorelist=$fuzz_dir/coverage_ignore.txt -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DKALEIDON_WERROR=OFF -DKALEIDON_TESTS=OFF -DKALEIDON_BENCH=OFF -DKALEIDON_FUZZ=ON >/dev/null
 

@@ -88,6 +88,33 @@ void MonoPut(MonoRow& row, int x, uint8_t source, int op)
     row.write[at] = static_cast<uint8_t>(bit ? (old | mask) : (old & ~mask));
 }
 
+// A span of one value, eight pixels a byte. With the source fixed, each operation turns
+// a screen bit into a constant, itself or its inverse; `ones` and `zeros` say what a set
+// and a clear screen bit become, for the bits under the span's mask of each byte.
+void FillMonoSpan(MonoRow& row, int x0, int x1, uint8_t value, int op)
+{
+    uint8_t source = value != 0 ? 1 : 0;
+    uint8_t ones = (Combine(1, source, op) & 1) ? 0xFF : 0x00;
+    uint8_t zeros = (Combine(0, source, op) & 1) ? 0xFF : 0x00;
+    auto put = [&](size_t at, uint8_t mask) {
+        uint8_t old = row.read[at];
+        uint8_t changed = static_cast<uint8_t>((old & ones) | (~old & zeros));
+        row.write[at] = static_cast<uint8_t>((old & ~mask) | (changed & mask));
+    };
+    size_t first = static_cast<size_t>(x0) >> 3, last = static_cast<size_t>(x1) >> 3;
+    uint8_t firstMask = static_cast<uint8_t>(0xFF >> (x0 & 7));
+    uint8_t lastMask = static_cast<uint8_t>(0xFF << (7 - (x1 & 7)));
+    if (first == last) {
+        put(first, static_cast<uint8_t>(firstMask & lastMask));
+        return;
+    }
+    put(first, firstMask);
+    put(last, lastMask);
+    // Whole bytes between: a constant result is a fill (a clear of the screen is one per row).
+    if (ones == zeros) std::memset(row.write + first + 1, ones, last - first - 1);
+    else for (size_t at = first + 1; at < last; ++at) put(at, 0xFF);
+}
+
 }  // namespace
 
 uint8_t Combine(uint8_t screen, uint8_t source, int op)
@@ -140,7 +167,7 @@ void FillSpan(int y, int x0, int x1, uint8_t value, int op)
     if (g.surface == Surface::mono) {
         MonoRow row = MapMonoRow(y);
         if (!row.valid) return;
-        for (int x = x0; x <= x1; ++x) MonoPut(row, x, value, op);
+        FillMonoSpan(row, x0, x1, value, op);
         return;
     }
     uint32_t address = Address(x0, y), count = static_cast<uint32_t>(x1 - x0 + 1);

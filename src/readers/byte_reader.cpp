@@ -6,13 +6,16 @@
 
 namespace {
 
-// Refills the buffer of a file-backed reader; false at the end of the file.
+// Refills the buffer of a file-backed reader; false at the end of the file. The end is
+// remembered: a decoder that keeps asking past the end of a cut-off file would otherwise
+// cost a system call per byte.
 bool Refill(ByteReader& reader)
 {
-    if (!reader.file) return false;
+    if (!reader.file || reader.fileEnded) return false;
     reader.dataStart += reader.dataSize;
     reader.position = 0;
     reader.dataSize = std::fread(reader.buffer, 1, sizeof reader.buffer, reader.file);
+    reader.fileEnded = reader.dataSize == 0;
     return reader.dataSize > 0;
 }
 
@@ -42,6 +45,7 @@ void ByteReaderClose(ByteReader& reader)
     reader.dataSize = 0;
     reader.position = 0;
     reader.dataStart = 0;
+    reader.fileEnded = false;
 }
 
 bool ByteReaderIsOpen(const ByteReader& reader) { return reader.file || reader.data; }
@@ -104,6 +108,7 @@ bool SeekTo(ByteReader& reader, uint64_t offset)
     reader.dataStart = offset;
     reader.dataSize = 0;
     reader.position = 0;
+    reader.fileEnded = false;
     return true;
 }
 

@@ -21,6 +21,7 @@ struct ByteReader {
     size_t dataSize = 0;                // bytes in hand
     size_t position = 0;                // next byte in hand
     uint64_t dataStart = 0;             // offset in the file of data[0]
+    bool fileEnded = false;             // a refill found the end: no more reads until a seek
     uint8_t buffer[kByteReaderBufferSize];
 
     ByteReader() = default;

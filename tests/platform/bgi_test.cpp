@@ -587,6 +587,37 @@ TEST_F(BgiTest, TwoColourModePacksEightPixelsAByte)
     EXPECT_EQ(memory[400], 0x80);
 }
 
+// Bars in the two-colour mode are filled a byte at a time: every span start and end
+// within a byte, spans inside one byte, across two and across the whole row, in both
+// colours, on a frame whose bits are all different, against the same bars set bit by bit.
+TEST_F(BgiTest, TwoColourBarsChangeExactlyTheirBits)
+{
+    Start(kBgiMcga, kBgiMcgaHigh);
+    FillFrame();
+    std::vector<uint8_t> model = Frame();
+    const int bytesPerLine = CurrentVideoState().bytesPerLine;
+    int y = 0;
+    for (int colour : {1, 0}) {
+        BgiSetFillStyle(kSolidFill, colour);
+        for (int x0 = 16; x0 < 24; ++x0) {
+            for (int x1 : {x0, x0 + 1, 23, 24, 31, 32, 47, x0 + 200}) {
+                if (x1 < x0) continue;
+                BgiBar(x0, y, x1, y);
+                for (int x = x0; x <= x1; ++x) {
+                    uint8_t& byte = model[static_cast<size_t>(y) * bytesPerLine + x / 8];
+                    uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+                    byte = static_cast<uint8_t>(colour ? (byte | bit) : (byte & ~bit));
+                }
+                ++y;
+            }
+        }
+        BgiBar(-5, y, BgiMaxX() + 5, y);   // the whole row, clipped at both edges
+        for (int b = 0; b < bytesPerLine; ++b) model[static_cast<size_t>(y) * bytesPerLine + b] = colour ? 0xFF : 0x00;
+        ++y;
+    }
+    EXPECT_EQ(Frame(), model);
+}
+
 // --- Text ---------------------------------------------------------------------------
 
 TEST_F(BgiTest, DefaultFontSizes)
