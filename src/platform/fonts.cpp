@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <unordered_map>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -142,6 +143,23 @@ char32_t Cp437ToUnicode(uint8_t code) { return kCp437[code]; }
 
 namespace {
 
+// The code points a font's table is searched for: code page 437's and the look-alikes,
+// sorted, each once (the rest of a table, often thousands of entries, is passed over).
+constexpr size_t kWantedCount = std::size(kCp437) + std::size(kAlternates);
+using WantedCodes = std::vector<char32_t>;
+
+const WantedCodes& Wanted()
+{
+    static const WantedCodes codes = [] {
+        WantedCodes all(std::begin(kCp437), std::end(kCp437));
+        for (const Alternate& alt : kAlternates) all.push_back(alt.instead);
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return codes;
+}
+
 // A PSF font's glyphs in code page 437 order, and which codes it really has.
 struct Cp437Glyphs {
     int width = 8, height = 0;
@@ -188,9 +206,22 @@ bool ReadPsfCp437(const std::string& path, Cp437Glyphs& out, std::string& error)
     }
     const size_t bytesPerRow = psf2 ? static_cast<size_t>(width + 7) / 8 : 1;
 
-    // Unicode → glyph index from the font's table; the first glyph to claim a code wins.
-    // Multi-character sequences (after FFFEh / FEh) name composed forms: not ours.
-    std::unordered_map<char32_t, size_t> glyphOf;
+    // Unicode → glyph index from the font's table, for the code points code page 437 and
+    // its look-alikes ask for; the first glyph to claim a code wins. Multi-character
+    // sequences (after FFFEh / FEh) name composed forms: not ours.
+    const WantedCodes& wanted = Wanted();
+    std::array<size_t, kWantedCount> glyphOfWanted;
+    glyphOfWanted.fill(SIZE_MAX);
+    auto claim = [&](char32_t value, size_t glyph) {
+        auto at = std::lower_bound(wanted.begin(), wanted.end(), value);
+        if (at == wanted.end() || *at != value) return;
+        size_t& slot = glyphOfWanted[static_cast<size_t>(at - wanted.begin())];
+        if (slot == SIZE_MAX) slot = glyph;
+    };
+    auto glyphOf = [&](char32_t value) {
+        auto at = std::lower_bound(wanted.begin(), wanted.end(), value);
+        return at == wanted.end() || *at != value ? SIZE_MAX : glyphOfWanted[static_cast<size_t>(at - wanted.begin())];
+    };
     if (hasTable) {
         size_t at = glyphStart + glyphCount * glyphBytes, end = b.size();
         for (size_t glyph = 0; glyph < glyphCount && at < end; ++glyph) {
@@ -200,7 +231,7 @@ bool ReadPsfCp437(const std::string& path, Cp437Glyphs& out, std::string& error)
                     char32_t value = b[at] | b[at + 1] << 8;
                     if (value == 0xFFFF) { at += 2; break; }
                     if (value == 0xFFFE) inSequence = true;
-                    else if (!inSequence) glyphOf.try_emplace(value, glyph);
+                    else if (!inSequence) claim(value, glyph);
                 }
             } else {
                 while (at < end) {
@@ -209,7 +240,7 @@ bool ReadPsfCp437(const std::string& path, Cp437Glyphs& out, std::string& error)
                     if (lead == 0xFE) { inSequence = true; ++at; continue; }
                     char32_t value = 0;
                     if (!NextUtf8(b, at, end, value)) { ++at; continue; }
-                    if (!inSequence) glyphOf.try_emplace(value, glyph);
+                    if (!inSequence) claim(value, glyph);
                 }
             }
         }
@@ -225,11 +256,9 @@ bool ReadPsfCp437(const std::string& path, Cp437Glyphs& out, std::string& error)
             // Without a table the font is taken to be in code page 437 order already.
             if (static_cast<size_t>(code) < glyphCount) glyph = code;
         } else {
-            char32_t wanted = kCp437[code];
-            auto found = glyphOf.find(wanted);
+            glyph = glyphOf(kCp437[code]);
             for (const Alternate& alt : kAlternates)
-                if (found == glyphOf.end() && alt.wanted == wanted) found = glyphOf.find(alt.instead);
-            if (found != glyphOf.end()) glyph = found->second;
+                if (glyph == SIZE_MAX && alt.wanted == kCp437[code]) glyph = glyphOf(alt.instead);
         }
         if (glyph == SIZE_MAX) continue;
         loaded.found[code] = true;

@@ -44,12 +44,14 @@ struct Adapter {
     uint8_t dacWriteIndex = 0, dacWriteComponent = 0;
     uint8_t dacReadIndex = 0, dacReadComponent = 0;
     bool retrace = false;
-    Adapter() { state.memory.Reset(kVideoMemoryBytes + kWindowBytes); }
 };
 
 Adapter& A()
 {
-    static Adapter adapter;
+    // Initialised at compile time: the text memory and the ROM (96 KB of zeros) stay
+    // untouched pages until used, and the frame buffer is mapped at the first call.
+    constinit static Adapter adapter;
+    if (adapter.state.memory.empty()) adapter.state.memory.Reset(kVideoMemoryBytes + kWindowBytes);
     return adapter;
 }
 
@@ -129,6 +131,8 @@ void EnterMode(ScreenKind kind, uint16_t mode, bool vesa, int width, int height,
     a.windowPosition[0] = a.windowPosition[1] = 0;
     if (!keepMemory) {
         s.memory.Clear();
+        // The visible frame is about to be drawn: its pages in one call.
+        if (kind != ScreenKind::text) s.memory.Prefault(0, static_cast<size_t>(height) * static_cast<size_t>(bytesPerLine));
         for (size_t i = 0; i < s.textMemory.size(); i += 2) {
             s.textMemory[i] = ' ';
             s.textMemory[i + 1] = 0x07;

@@ -35,7 +35,12 @@ struct Block {
     uint64_t Size() const { return uint64_t{kilobytes} * 1024; }
     uint8_t* Materialise()
     {
-        if (bytes.empty() && kilobytes != 0) bytes.Reset(Size());
+        if (bytes.empty() && kilobytes != 0) {
+            bytes.Reset(Size());
+            // A block is opened for a picture that fills it (and a store is cleared whole
+            // before a picture is read into it): its pages in one call.
+            bytes.Prefault(0, bytes.size());
+        }
         return bytes.data();
     }
 };

@@ -1,6 +1,9 @@
 #include "platform/zeroed_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +70,21 @@ void ZeroedMemory::Reset(size_t size)
     if (pages == MAP_FAILED) throw std::bad_alloc();
     data_ = static_cast<uint8_t*>(pages);
     size_ = size;
+}
+
+void ZeroedMemory::Prefault(size_t offset, size_t length)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (offset >= size_) return;
+    length = std::min(length, size_ - offset);
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = reinterpret_cast<uintptr_t>(data_ + offset) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(data_ + offset + length);
+    if (length) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
 }
 
 void ZeroedMemory::Clear()

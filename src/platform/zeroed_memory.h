@@ -21,6 +21,11 @@ public:
     void Reset(size_t size);
     // Every byte zero again.
     void Clear();
+    // Asks the system for the pages holding bytes [offset, offset + length) now, in one
+    // call, for memory about to be written: page by page, on first touch, each costs a
+    // fault, which on a virtual machine is many times the cost of the page. Contents are
+    // unchanged; a system that cannot do it leaves the pages to come on first touch.
+    void Prefault(size_t offset, size_t length);
 
     uint8_t* data() { return data_; }
     const uint8_t* data() const { return data_; }

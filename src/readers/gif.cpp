@@ -236,6 +236,9 @@ int DecodeImage(int left, int top, int width, int height, bool interlaced, int c
 
     StoreRect clip = ClipToStore(left, top, width, height);
     RowWalk walk{interlaced, height, 0, 0};
+    // Most pictures keep their own colour numbers: their lines go to the store as decoded.
+    bool identity = true;
+    for (int p = 0; p < 256 && identity; ++p) identity = PixelMap[p] == p;
     for (int n = 0; n < height; ++n, NextRow(walk)) {
         result = LzwReadLine(Decoder, line.get(), static_cast<size_t>(width));
         if (result == kLzwEndedEarly) return kGifOk;
@@ -248,14 +251,14 @@ int DecodeImage(int left, int top, int width, int height, bool interlaced, int c
             ReadSpan(under.get(), row, clip.x, clip.width);
             for (int x = 0; x < clip.width; ++x)
                 under[x] = line[x] == Gif.control.transparentIndex ? under[x] : PixelMap[line[x]];
-        } else if (stored) {
+        } else if (stored && !identity) {
             for (int x = 0; x < clip.width; ++x) under[x] = PixelMap[line[x]];
         }
         if (AbortRequested()) {
             ImageStatus = kStatusCancelled;
             return kGifOk;
         }
-        if (stored) WriteSpan(under.get(), row, clip.x, clip.width);
+        if (stored) WriteSpan(identity && !Gif.control.transparent ? line.get() : under.get(), row, clip.x, clip.width);
         if (ImageStatus != kStatusGoingOn) return kGifOk;
     }
     return LzwFinish(Decoder);

@@ -29,10 +29,13 @@ constexpr int kPieceBytes = 1 << kPieceShift;
 constexpr int kPieces = 16384;
 constexpr int kRowStride = 17;   // odd: the pieces of one column over many rows spread over every place
 
+// All zero when empty, so the megabyte of places is zero-initialised memory that costs
+// nothing until a plot is drawn (a constructor would touch every page at start-up).
 struct Piece {
-    int32_t row = -1;    // -1: the place is empty
-    int32_t index = 0;   // byte offset / kPieceBytes
-    bool changed = false;
+    bool held;        // the place holds a piece
+    bool changed;
+    int32_t row;
+    int32_t index;    // byte offset / kPieceBytes
     uint8_t bytes[kPieceBytes];
 };
 
@@ -43,7 +46,7 @@ int PieceLength(int32_t index) { return std::min(kPieceBytes, XmemEven(PlotBitma
 
 void WriteBack(Piece& p)
 {
-    if (p.changed && p.row >= 0 && ImageHandle != kNoBlock)
+    if (p.changed && p.held && ImageHandle != kNoBlock)
         XmemPutLineAt(p.bytes, p.row, PlotBitmap.rowBytes, PieceLength(p.index), p.index * kPieceBytes, 0, ImageHandle);
     p.changed = false;
 }
@@ -55,12 +58,13 @@ uint8_t* PieceByte(int row, int byte)
     const int32_t index = byte >> kPieceShift;
     if (lastPiece && lastPiece->row == row && lastPiece->index == index) return &lastPiece->bytes[byte & (kPieceBytes - 1)];
     Piece& p = Pieces[(static_cast<uint32_t>(row) * kRowStride + static_cast<uint32_t>(index)) % kPieces];
-    if (p.row != row || p.index != index) {
+    if (!p.held || p.row != row || p.index != index) {
         WriteBack(p);
-        p.row = -1;
+        p.held = false;
         lastPiece = nullptr;
         if (ImageHandle == kNoBlock) return nullptr;
         XmemGetLineAt(p.bytes, row, PlotBitmap.rowBytes, PieceLength(index), index * kPieceBytes, 0, ImageHandle);
+        p.held = true;
         p.row = row;
         p.index = index;
     }
@@ -72,7 +76,7 @@ uint8_t* PieceByte(int row, int byte)
 void ForgetPieces()
 {
     for (Piece& p : Pieces) {
-        p.row = -1;
+        p.held = false;
         p.changed = false;
     }
     lastPiece = nullptr;
