@@ -9,21 +9,26 @@
 //    input is used up lets it run out on the clock instead of ending there.
 #pragma once
 
+// How deep the program is in abort tests and timed waits (inline: the abort test runs
+// once per row of every long job).
+inline int AbortTestDepth = 0;
+inline int TimedWaitDepth = 0;
+
 class AbortTestScope {
 public:
-    AbortTestScope();
-    ~AbortTestScope();
+    AbortTestScope() { ++AbortTestDepth; }
+    ~AbortTestScope() { --AbortTestDepth; }
     AbortTestScope(const AbortTestScope&) = delete;
     AbortTestScope& operator=(const AbortTestScope&) = delete;
 };
 
 class TimedWaitScope {
 public:
-    TimedWaitScope();
-    ~TimedWaitScope();
+    TimedWaitScope() { ++TimedWaitDepth; }
+    ~TimedWaitScope() { --TimedWaitDepth; }
     TimedWaitScope(const TimedWaitScope&) = delete;
     TimedWaitScope& operator=(const TimedWaitScope&) = delete;
 };
 
-bool InAbortTest();
-bool InTimedWait();
+inline bool InAbortTest() { return AbortTestDepth > 0; }
+inline bool InTimedWait() { return TimedWaitDepth > 0; }
