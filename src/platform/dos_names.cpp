@@ -86,8 +86,12 @@ std::string AliasCandidate(const std::string& hostName, const std::string& base,
 
 // Name tables are kept only for folders whose modification time lies well before the
 // listing was read: a change made in the same clock tick as an earlier one may leave
-// the time unchanged, and such a folder could otherwise answer from a stale table.
+// the time unchanged, and such a folder could otherwise answer from a stale table. A
+// file system that keeps times to the second or two (FAT, older ones) shows no fraction
+// of a second and needs 2 seconds; one with finer times (it shows a fraction) ticks at
+// most every 10 ms, and 50 ms is plenty: a folder made a moment ago is kept too.
 constexpr time_t kSettledSeconds = 2;
+constexpr long kSettledNanoseconds = 50'000'000;
 constexpr size_t kCachedFolders = 32;
 
 struct CachedFolder {
@@ -109,7 +113,10 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 bool Settled(const timespec& modified, const timespec& listed)
 {
     if (modified.tv_sec > listed.tv_sec) return false;   // a clock ahead of ours: never trust it
-    return listed.tv_sec - modified.tv_sec >= kSettledSeconds;
+    if (modified.tv_nsec == 0) return listed.tv_sec - modified.tv_sec >= kSettledSeconds;
+    const long long age = (static_cast<long long>(listed.tv_sec) - modified.tv_sec) * 1'000'000'000LL +
+                          (listed.tv_nsec - modified.tv_nsec);
+    return age >= kSettledNanoseconds;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/config.h"
@@ -731,6 +732,27 @@ TEST_F(DosTest, FolderChangesShowEvenInLongUnchangedFolders)
     fs::remove(root_ / "c/pics/a.txt");
     EXPECT_EQ(FindAll("PICS\\*.*", 0), std::vector<std::string>{Alias("Long Name.txt")});
     EXPECT_EQ(DosOpenFile("PICS\\A.TXT", "rb"), nullptr);
+}
+
+TEST_F(DosTest, FolderChangesShowInAFolderMadeAMomentAgo)
+{
+    // A folder with times finer than a second is kept once its last change is 50 ms old:
+    // changes right after the listing, and after the folder was kept, must still show.
+    MakeFile("c/new/f0.txt");
+    std::vector<std::string> expected{"F0.TXT"};
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Sorted(FindAll("NEW\\*.*", 0)), Sorted(expected));
+        if (round % 3 == 0) {
+            // Listed again once settled: from the kept table, which must be the same.
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            EXPECT_EQ(Sorted(FindAll("NEW\\*.*", 0)), Sorted(expected));
+        }
+        const std::string name = "f" + std::to_string(round) + ".txt";
+        MakeFile("c/new/" + name);
+        expected.push_back("F" + std::to_string(round) + ".TXT");
+    }
+    EXPECT_EQ(Sorted(FindAll("NEW\\*.*", 0)), Sorted(expected));
 }
 
 }  // namespace
