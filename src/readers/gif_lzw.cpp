@@ -77,6 +77,17 @@ int LzwReadLine(LzwDecoder& d, uint8_t* line, size_t count)
     int result = kGifOk;
     while (filled < count) {
         if (bitCount < width) {
+            if (blockPos + 8 <= d.blockSize) {
+                // Eight bytes in hand: as many whole bytes as the buffer takes, at once
+                // (the codes are least significant bit first, as the bytes are in a
+                // little-endian word).
+                uint64_t word = 0;
+                for (int i = 7; i >= 0; --i) word = word << 8 | d.block[blockPos + i];
+                const int take = (63 - bitCount) >> 3;
+                bits |= (word & ((uint64_t{1} << (8 * take)) - 1)) << bitCount;
+                blockPos += take;
+                bitCount += 8 * take;
+            }
             while (bitCount <= 56 && blockPos < d.blockSize) {
                 bits |= static_cast<uint64_t>(d.block[blockPos++]) << bitCount;
                 bitCount += 8;
