@@ -6,6 +6,7 @@ namespace {
 // no input arrives.
 class NoFrontEnd final : public FrontEnd {
 public:
+    constexpr NoFrontEnd() = default;
     void InputRead(bool) override {}
     void InputIdle(bool) override {}
     void DelayStarted(uint32_t) override {}
@@ -14,17 +15,15 @@ public:
     void Shutdown() override {}
 };
 
-std::unique_ptr<FrontEnd>& Slot()
-{
-    static std::unique_ptr<FrontEnd> frontEnd = std::make_unique<NoFrontEnd>();
-    return frontEnd;
-}
+constinit NoFrontEnd noFrontEnd;
+std::unique_ptr<FrontEnd> chosen;
 
 }  // namespace
 
-FrontEnd& ActiveFrontEnd() { return *Slot(); }
+constinit FrontEnd* ActiveFrontEndPointer = &noFrontEnd;
 
 void SetFrontEnd(std::unique_ptr<FrontEnd> frontEnd)
 {
-    Slot() = frontEnd ? std::move(frontEnd) : std::make_unique<NoFrontEnd>();
+    chosen = std::move(frontEnd);
+    ActiveFrontEndPointer = chosen ? chosen.get() : &noFrontEnd;
 }

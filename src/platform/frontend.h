@@ -8,6 +8,7 @@
 
 class FrontEnd {
 public:
+    constexpr FrontEnd() = default;
     virtual ~FrontEnd() = default;
 
     // Before every keyboard or mouse read. `userWait` is false inside the abort test.
@@ -35,7 +36,10 @@ public:
     virtual void Shutdown() = 0;
 };
 
-FrontEnd& ActiveFrontEnd();
+// The front end in use: set only by SetFrontEnd (none shows nothing and takes no input).
+// Read inline, since every keyboard poll of the abort test goes through it.
+extern FrontEnd* ActiveFrontEndPointer;
+inline FrontEnd& ActiveFrontEnd() { return *ActiveFrontEndPointer; }
 void SetFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 
 // The two front ends. The window answers null (with a reason) when no display or SDL

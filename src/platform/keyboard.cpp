@@ -1,6 +1,6 @@
 #include "platform/keyboard.h"
 
-#include <deque>
+#include <cstddef>
 
 #include "platform/clock.h"
 #include "platform/frontend.h"
@@ -8,19 +8,24 @@
 
 namespace {
 
-// The BIOS type-ahead buffer holds 15 keys.
-constexpr size_t kBufferKeys = 15;
+// The BIOS type-ahead buffer: a ring of 16 words with a head and a tail, so that it holds
+// 15 keys (head == tail means empty).
+constexpr size_t kRingWords = 16;
 
 struct Keyboard {
-    std::deque<uint16_t> buffer;
+    uint16_t ring[kRingWords] = {};
+    size_t head = 0;        // next key to read
+    size_t tail = 0;        // where the next key goes
     int pendingScan = -1;   // second byte of an extended key read through getch
+
+    bool Empty() const { return head == tail; }
+    bool Full() const { return (tail + 1) % kRingWords == head; }
 };
 
-Keyboard& K()
-{
-    static Keyboard keyboard;
-    return keyboard;
-}
+// Constant-initialised: the abort test asks about it on every row of a long job.
+constinit Keyboard keyboard;
+
+Keyboard& K() { return keyboard; }
 
 void BeforeRead() { ActiveFrontEnd().InputRead(!InAbortTest()); }
 
@@ -37,7 +42,7 @@ bool KeyWaiting()
 {
     BeforeRead();
     Keyboard& k = K();
-    if (k.pendingScan >= 0 || !k.buffer.empty()) return true;
+    if (k.pendingScan >= 0 || !k.Empty()) return true;
     FoundNothing();
     return false;
 }
@@ -47,9 +52,9 @@ uint16_t BiosReadKey()
     Keyboard& k = K();
     for (;;) {
         BeforeRead();
-        if (!k.buffer.empty()) {
-            uint16_t code = k.buffer.front();
-            k.buffer.pop_front();
+        if (!k.Empty()) {
+            uint16_t code = k.ring[k.head];
+            k.head = (k.head + 1) % kRingWords;
             return code;
         }
         FoundNothing();
@@ -96,15 +101,17 @@ uint16_t KeyCodeForCharacter(char c)
 void KeyboardPush(uint16_t code)
 {
     Keyboard& k = K();
-    if (k.buffer.size() < kBufferKeys) k.buffer.push_back(code);
+    if (k.Full()) return;
+    k.ring[k.tail] = code;
+    k.tail = (k.tail + 1) % kRingWords;
 }
 
-bool KeyboardEmpty() { return K().buffer.empty() && K().pendingScan < 0; }
+bool KeyboardEmpty() { return K().Empty() && K().pendingScan < 0; }
 
-bool KeyboardFull() { return K().buffer.size() >= kBufferKeys; }
+bool KeyboardFull() { return K().Full(); }
 
 void KeyboardClear()
 {
-    K().buffer.clear();
+    K().head = K().tail = 0;
     K().pendingScan = -1;
 }
