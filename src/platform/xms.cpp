@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -19,6 +20,9 @@ constexpr uint8_t kBadSourceOffset = 0xA4;
 constexpr uint8_t kBadDestinationHandle = 0xA5;
 constexpr uint8_t kBadDestinationOffset = 0xA6;
 constexpr uint8_t kBadLength = 0xA7;
+
+constexpr uintptr_t kCacheLine = 64;
+constexpr uintptr_t kPrefetchBytes = 4096;
 
 // A DOS driver keeps a fixed handle table; 64 entries is what a usual HIMEM gives
 // by default, and a program that leaks handles should run out as it would there.
@@ -100,6 +104,22 @@ uint8_t ResolveEnd(uint16_t handle, uint32_t offset, const void* pointer, uint8_
     end.offset = offset;
     end.available = block->Size() - offset;
     return 0;
+}
+
+// Rows are mostly moved one after another (a picture decoded into the store, a screen
+// drawn from it): the next move's bytes follow this one's at both ends. The cache is asked
+// for them now, so that they arrive while the caller works between two moves; without it
+// every row starts with a wait on memory. A prefetch is only a hint and never faults, so
+// the addresses may lie past either end; they are computed as integers for that reason.
+void PrefetchFollowing(const uint8_t* from, uint8_t* to, uint64_t length)
+{
+    const uintptr_t ahead = static_cast<uintptr_t>(std::min<uint64_t>(length, kPrefetchBytes));
+    const uintptr_t source = reinterpret_cast<uintptr_t>(from) + static_cast<uintptr_t>(length);
+    const uintptr_t target = reinterpret_cast<uintptr_t>(to) + static_cast<uintptr_t>(length);
+    for (uintptr_t i = 0; i < ahead; i += kCacheLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(source + i), 0);
+        __builtin_prefetch(reinterpret_cast<const void*>(target + i), 1);
+    }
 }
 
 }  // namespace
@@ -187,5 +207,6 @@ uint16_t XmsMove(const XmsMoveBlock& move, uint8_t* error)
     }
     // Moves inside one block may overlap (a row scrolled within the store).
     std::memmove(to, from, length);
+    PrefetchFollowing(from, to, length);
     return Succeed(error);
 }
