@@ -25,8 +25,6 @@ struct Keyboard {
 // Constant-initialised: the abort test asks about it on every row of a long job.
 constinit Keyboard keyboard;
 
-Keyboard& K() { return keyboard; }
-
 void BeforeRead() { ActiveFrontEnd().InputRead(!InAbortTest()); }
 
 void FoundNothing()
@@ -41,7 +39,7 @@ void FoundNothing()
 bool KeyWaiting()
 {
     BeforeRead();
-    Keyboard& k = K();
+    Keyboard& k = keyboard;
     if (k.pendingScan >= 0 || !k.Empty()) return true;
     FoundNothing();
     return false;
@@ -49,7 +47,7 @@ bool KeyWaiting()
 
 uint16_t BiosReadKey()
 {
-    Keyboard& k = K();
+    Keyboard& k = keyboard;
     for (;;) {
         BeforeRead();
         if (!k.Empty()) {
@@ -63,7 +61,7 @@ uint16_t BiosReadKey()
 
 int ConsoleReadKey()
 {
-    Keyboard& k = K();
+    Keyboard& k = keyboard;
     if (k.pendingScan >= 0) {
         BeforeRead();
         int scan = k.pendingScan;
@@ -100,18 +98,18 @@ uint16_t KeyCodeForCharacter(char c)
 
 void KeyboardPush(uint16_t code)
 {
-    Keyboard& k = K();
+    Keyboard& k = keyboard;
     if (k.Full()) return;
     k.ring[k.tail] = code;
     k.tail = (k.tail + 1) % kRingWords;
 }
 
-bool KeyboardEmpty() { return K().Empty() && K().pendingScan < 0; }
+bool KeyboardEmpty() { return keyboard.Empty() && keyboard.pendingScan < 0; }
 
-bool KeyboardFull() { return K().Full(); }
+bool KeyboardFull() { return keyboard.Full(); }
 
 void KeyboardClear()
 {
-    K().head = K().tail = 0;
-    K().pendingScan = -1;
+    keyboard.head = keyboard.tail = 0;
+    keyboard.pendingScan = -1;
 }
