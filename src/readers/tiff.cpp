@@ -80,7 +80,10 @@ void TakeEntry(ByteReader& file, const uint8_t* entry)
     case 257: Tiff.height = static_cast<uint16_t>(EntryValue(entry)); break;
     case 258: Tiff.bitsPerSample = FirstOfValues(file, entry); break;
     case 259: Tiff.compression = static_cast<uint16_t>(EntryValue(entry)); break;
-    case 262: Tiff.photometric = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 262:
+        Tiff.photometric = static_cast<uint16_t>(EntryValue(entry));
+        Tiff.photometricGiven = true;
+        break;
     case 273:
         Tiff.stripCount = TiffGet32(entry + 4);
         Tiff.stripType = TiffGet16(entry + 2);
@@ -109,6 +112,28 @@ bool ReadDirectory(ByteReader& file, uint32_t directoryOffset)
         TakeEntry(file, entry);
     }
     return true;
+}
+
+constexpr uint16_t kPhotometricRgb = 2, kPhotometricPalette = 3;
+
+// The palette before any colour map: the gray ramp, whose first 16 entries a 4-bit picture
+// needs as 16 steps from black to white (levels n x 17 of 255, as 8-bit levels are taken).
+void StartPalette()
+{
+    ImageHeader.palette = GrayRampPalette;
+    if (Tiff.bitsPerPixel != 4) return;
+    for (int n = 0; n < 16; ++n)
+        for (int c = 0; c < 3; ++c) ImageHeader.palette.rgb[n][c] = static_cast<uint8_t>(n * 17 >> 2);
+}
+
+int Lightness(const uint8_t* rgb) { return 30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]; }
+
+// A two-colour picture is stored with 1 = white: with a colour map, the lighter of its two
+// entries is white, whichever index the file gives it.
+void TakeMapPolarity()
+{
+    if (Tiff.bitsPerPixel != 1 || Tiff.photometric != kPhotometricPalette || !Tiff.colourMap) return;
+    Tiff.invert = Lightness(ImageHeader.palette.rgb[0]) > Lightness(ImageHeader.palette.rgb[1]);
 }
 
 // The colour map: all red values, then all green, then all blue, 2^bits of each; entries
@@ -185,14 +210,28 @@ bool LineTooLong()
     }
 }
 
+// The layouts the reader decodes: one sample of 1, 4 or 8 bits, gray or palette, or three
+// 8-bit samples of RGB, in chunky order. The product of samples and bits alone would also
+// let in CIELab, YCbCr and CMYK samples, one 24-bit gray sample, or gray with alpha (2 x 4
+// bits), all of which would be shown as something they are not. A file without the
+// photometric tag is taken as gray or RGB by its samples.
+bool LayoutSupported()
+{
+    if (Tiff.planar != 1) return false;
+    const uint16_t bits = Tiff.bitsPerSample, photometric = Tiff.photometric;
+    if (Tiff.samplesPerPixel == 1)
+        return (bits == 1 || bits == 4 || bits == 8) &&
+               (!Tiff.photometricGiven || photometric <= 1 || photometric == kPhotometricPalette);
+    return Tiff.samplesPerPixel == 3 && bits == 8 && (!Tiff.photometricGiven || photometric == kPhotometricRgb);
+}
+
 // The format's own limits, each reported at column 28, row 11.
 bool Supported(const ViewRequest& request)
 {
     const char* refusal = nullptr;
-    const uint32_t bits = Tiff.bitsPerPixel;
     if (Tiff.compression != kTiffNoCompression && Tiff.compression != kTiffPackBits)
         refusal = "Unsupported Compression type";
-    else if ((bits != 1 && bits != 4 && bits != 8 && bits != 24) || Tiff.planar != 1)
+    else if (!LayoutSupported())
         refusal = "Only BW,16c,256c,24bit TIFFs supported";
     else if (Tiff.width < 2 || Tiff.height < 2)
         refusal = "Invalid TIFF width/height";
@@ -257,6 +296,8 @@ bool TiffReadHeaders(const ViewRequest& request, ByteReader& file)
         ReportFailure(request, 24, 10, kInvalidFormat);
         return false;
     }
+    // Without the tag three samples are RGB, never white-is-zero.
+    if (!Tiff.photometricGiven && Tiff.samplesPerPixel == 3) Tiff.photometric = kPhotometricRgb;
     Tiff.invert = Tiff.photometric == 0;
     Tiff.bitsPerPixel = uint32_t{Tiff.samplesPerPixel} * Tiff.bitsPerSample;
     Tiff.lineBytes = LineBytes();
@@ -300,7 +341,9 @@ void ReadTiff(const ViewRequest& request)
         return;
     }
     if (!TiffReadHeaders(request, file)) return;
+    StartPalette();
     ReadColourMap(file);
+    TakeMapPolarity();
 
     if (PanelWanted(request)) PanelFacts(request);
     RecordSummary(request.imageNumber, Tiff.width, Tiff.height, ColourCode());

@@ -22,6 +22,7 @@ struct TiffRead {
     uint16_t samplesPerPixel = 1;
     uint16_t compression = kTiffNoCompression;
     uint16_t photometric = 0;
+    bool photometricGiven = false;  // the directory has the tag (old files leave it out)
     uint16_t planar = 1;
     uint32_t rowsPerStrip = UINT32_MAX;
     uint32_t stripCount = 0;

@@ -7,7 +7,12 @@
 //   palette cut to 6 bits (mode P) or the gray ramp (mode L);
 // - RGB pictures: what the reference reduction makes of Pillow's pixels, for each of the
 //   three palette settings.
-// Every other file gets its message; none may crash, hang or keep the store.
+// Pillow and libtiff (tifftopnm) both turn a picture by its orientation tag; this reader
+// keeps the stored order, as it reads no orientation, so those files are compared with
+// tifftopnm -orientraw, libtiff's picture in stored order. Files that no decoder reads but
+// this reader shows (bad/ files of a map or a strip table cut short) are only checked to be
+// shown and released. Every other file gets its message; none may crash, hang or keep the
+// store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,20 +33,32 @@
 
 namespace {
 
+// What a shown picture is compared with.
+enum class Reference {
+    Pillow,
+    Tifftopnm,     // signed samples, which Pillow refuses: tifftopnm reads the bytes
+    StoredOrder,   // an orientation tag: tifftopnm -orientraw
+    None,          // a bad file no decoder reads: shown, nothing to compare
+};
+
 // The files that are not shown, with their message ("" when there is none), and the
 // files shown but compared differently.
 struct Expected {
     const char* name;
     const char* message;   // nullptr: shown
     const char* why;
-    bool bitsReversed = false;   // shown: Pillow reverses the bits of each byte (fill order 2)
-    bool signedSamples = false;  // shown: Pillow refuses signed samples; tifftopnm reads the bytes
+    bool bitsReversed = false;   // shown: the references reverse the bits of each byte (fill order 2)
+    Reference reference = Reference::Pillow;
 };
 
 constexpr const char* kCompression = "Unsupported Compression type";
 constexpr const char* kDepth = "Only BW,16c,256c,24bit TIFFs supporte";   // as the window cuts it
 constexpr const char* kInvalid = "Invalid TIF format";
 constexpr const char* kSize = "Invalid TIFF width/height";
+constexpr const char* kVersion = "TIFF Version not supported";
+constexpr const char* kWidth = "ERROR Max image width of 1280 bytes";
+constexpr const char* kUnpacking = "ERROR Unpacking TIF file";
+constexpr const char* kAllocation = "ERROR allocating buffer for image";
 
 constexpr Expected kExpected[] = {
     // LZW and the CCITT codings.
@@ -101,7 +118,7 @@ constexpr Expected kExpected[] = {
     {"tiff/bad/pillow__oom-225817ca0f8c663be7ab4b9e717b02c661e66834.tif", kInvalid, "the directory runs past the end"},
     // Fill order 2 is not read: the bytes are taken as they stand.
     {"tiff/bad/ltnet__rgb8-lsb2msb.tif", nullptr, "fill order 2", true},
-    {"tiff/pillow__8bit.s.tif", nullptr, "signed samples, stored as their bytes", false, true},
+    {"tiff/pillow__8bit.s.tif", nullptr, "signed samples, stored as their bytes", false, Reference::Tifftopnm},
     {"tiff/bad/pillow__seek_too_large.tif", "TIFF Version not supported", "BigTIFF, version 43"},
     {"tiff/bad/xmlgraphics__dirOnly.tif", kCompression, "CCITT G3"},
     // EPS files without a binary header are read as TIFF from their start.
@@ -111,6 +128,308 @@ constexpr Expected kExpected[] = {
     {"eps/nopreview/pillow__pil_sample_cmyk.eps", kInvalid, "no preview"},
     {"eps/nopreview/pillow__zero_bb.eps", kInvalid, "no preview"},
     {"eps/nopreview/xmlgraphics__barcode.eps", kInvalid, "no preview"},
+    // ---- Added with the files of 2027-01 ----
+    // Codings the reader does not decode: LZW, Deflate, JPEG, CCITT and others.
+    {"tiff/afl__not_kitty.tiff", kCompression, "Deflate"},
+    {"tiff/bad/afl__libtiff-bad-write.tif", kCompression, "32766"},
+    {"tiff/bad/afl__libtiff-uninit-mem2.tif", kCompression, "32766"},
+    {"tiff/bad/afl__libtiff-uninit-mem3.tif", kCompression, "OJPEG"},
+    {"tiff/bad/afl__libtiff-uninit-mem4.tif", kCompression, "OJPEG"},
+    {"tiff/bad/exiv2__004-heap-buffer-over", kCompression, "LZW"},
+    {"tiff/bad/exiv2__009-stack-over", kCompression, "LZW"},
+    {"tiff/bad/exiv2__01-Null-exiv2-poc", kCompression, "12336"},
+    {"tiff/bad/exiv2__010_bad_free", kCompression, "12336"},
+    {"tiff/bad/exiv2__10-printStructure-outbound-read-2", kCompression, "G3"},
+    {"tiff/bad/exiv2__2018-01-09-exiv2-crash-003.tiff", kCompression, "G3"},
+    {"tiff/bad/exiv2__issue_1099_poc.bin", kCompression, "G4"},
+    {"tiff/bad/exiv2__tiffimage_int-out-of-bound-read-poc-2", kCompression, "LZW"},
+    {"tiff/bad/gdkpixbuf__bug780269.tif", kCompression, "0"},
+    {"tiff/bad/imagers__clusterfuzz-testcase-minimized-fuzzer_script_tiff-5026894169374720.tif", kCompression, "JPEG"},
+    {"tiff/bad/imagers__scale.hdr.tiff", kCompression, "Deflate"},
+    {"tiff/bad/libgd__sample-get-lzw-stuck.tiff", kCompression, "LZW"},
+    {"tiff/bad/libgd__testfax3_bug_513.tiff", kCompression, "G3"},
+    {"tiff/bad/libgd__tiff_invalid_read_2.tiff", kCompression, "LZW"},
+    {"tiff/bad/libgd__tiff_invalid_read_3.tiff", kCompression, "LZW"},
+    {"tiff/bad/pillow__crash-0c7e0e8e11ce787078f00b5b0ca409a167f070e0.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-0e16d3bfb83be87356d026d66919deaefca44dac.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-1152ec2d1a1a71395b6f2ce6721c38924d025bf3.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-1185209cf7655b5aed8ae5e77784dfdd18ab59e9.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-338516dbd2f0e83caddb8ce256c22db3bd6dc40f.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-4f085cc12ece8cde18758d42608bed6a2a2cfb1c.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-74d2a78403a5a59db1fb0a2b8735ac068a75f6e3.tif", kCompression, "G4"},
+    {"tiff/bad/pillow__separate_planar_extra_samples.tiff", kCompression, "Deflate"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4568002606465024", kCompression, "Deflate"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4843377133682688", kCompression, "LZW"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5355241142812672.fuzz", kCompression, "CCITT RLE"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5852152004149248", kCompression, "LZW"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5992525535969280", kCompression, "LZW"},
+    {"tiff/bad/serenity__invalid_tag.tiff", kCompression, "LZW"},
+    {"tiff/exiftool__ExifTool.tif", kCompression, "LZW"},
+    {"tiff/exiv2__exiv2-bug922.tif", kCompression, "LZW"},
+    {"tiff/exiv2__test.tiff", kCompression, "LZW"},
+    {"tiff/gdiplus__test.tif", kCompression, "JPEG"},
+    {"tiff/gdkpixbuf__dpi.tiff", kCompression, "Deflate"},
+    {"tiff/imagers__fax4.tiff", kCompression, "G4"},
+    {"tiff/imagers__image1.hdr.tiff", kCompression, "Deflate"},
+    {"tiff/imagers__old-rle.hdr.tiff", kCompression, "Deflate"},
+    {"tiff/imagick__input_mono.tiff", kCompression, "G4"},
+    {"tiff/libgd__Transparency-lzw.tif", kCompression, "LZW"},
+    {"tiff/libgd__hpredict.tiff", kCompression, "LZW"},
+    {"tiff/libgd__hpredict_cmyk.tiff", kCompression, "LZW"},
+    {"tiff/libgd__int16_zstd.tif", kCompression, "ZSTD"},
+    {"tiff/libgd__logluv-3c-16b.tiff", kCompression, "34676"},
+    {"tiff/libgd__ojpeg_single_strip_no_rowsperstrip.tiff", kCompression, "OJPEG"},
+    {"tiff/libgd__predictor-3-rgb-f32.tif", kCompression, "LZW"},
+    {"tiff/libgd__random-fp16-pred2.tiff", kCompression, "Deflate"},
+    {"tiff/libgd__random-fp16.tiff", kCompression, "Deflate"},
+    {"tiff/libgd__single-black-fp16.tiff", kCompression, "Deflate"},
+    {"tiff/libgd__subsubifds.tif", kCompression, "Deflate"},
+    {"tiff/libgd__test_float64_predictor2_be_lzw.tif", kCompression, "LZW"},
+    {"tiff/libgd__white-fp16-pred2.tiff", kCompression, "Deflate"},
+    {"tiff/libgd__white-fp16-pred3.tiff", kCompression, "Deflate"},
+    {"tiff/libtiff__o-deflate-last-strip-extra-data.tiff", kCompression, "Deflate"},
+    {"tiff/libtiff__o-testfax4.tiff", kCompression, "LZW"},
+    {"tiff/oiio__1.tif", kCompression, "LZW"},
+    {"tiff/oiio__1024.tif", kCompression, "LZW"},
+    {"tiff/oiio__128.tif", kCompression, "LZW"},
+    {"tiff/oiio__2.tif", kCompression, "LZW"},
+    {"tiff/oiio__2048.tif", kCompression, "LZW"},
+    {"tiff/oiio__256.tif", kCompression, "LZW"},
+    {"tiff/oiio__32.tif", kCompression, "LZW"},
+    {"tiff/oiio__4096.tif", kCompression, "Deflate"},
+    {"tiff/oiio__8.tif", kCompression, "LZW"},
+    {"tiff/oiio__checker.tif", kCompression, "LZW"},
+    {"tiff/pillow__child_ifd.tiff", kCompression, "JPEG"},
+    {"tiff/pillow__g4-multi.tiff", kCompression, "G4"},
+    {"tiff/pillow__g4_orientation_1.tif", kCompression, "G4"},
+    {"tiff/pillow__g4_orientation_2.tif", kCompression, "G4"},
+    {"tiff/pillow__g4_orientation_3.tif", kCompression, "G4"},
+    {"tiff/pillow__g4_orientation_5.tif", kCompression, "G4"},
+    {"tiff/pillow__g4_orientation_6.tif", kCompression, "G4"},
+    {"tiff/pillow__g4_orientation_7.tif", kCompression, "G4"},
+    {"tiff/pillow__g4_orientation_8.tif", kCompression, "G4"},
+    {"tiff/pillow__hopper_g4_500.tif", kCompression, "G4"},
+    {"tiff/pillow__hopper_jpg.tif", kCompression, "JPEG"},
+    {"tiff/pillow__hopper_lzma.tif", kCompression, "LZMA"},
+    {"tiff/pillow__hopper_webp.tif", kCompression, "WebP"},
+    {"tiff/pillow__pil168.tif", kCompression, "JPEG"},
+    {"tiff/pillow__tiff_strip_cmyk_jpeg.tif", kCompression, "JPEG"},
+    {"tiff/pillow__tiff_strip_planar_16bit_RGB.tiff", kCompression, "LZW"},
+    {"tiff/pillow__tiff_strip_ycbcr_jpeg_2x2_sampling.tif", kCompression, "JPEG"},
+    {"tiff/pillow__tiff_tiled_ycbcr_jpeg_2x2_sampling.tif", kCompression, "JPEG"},
+    {"tiff/qtif__gray16.tiff", kCompression, "LZW"},
+    {"tiff/qtif__multipage.tiff", kCompression, "Deflate"},
+    {"tiff/qtif__rgba_adobedeflate_littleendian.tif", kCompression, "Deflate"},
+    {"tiff/qtif__rgba_lzw_littleendian.tif", kCompression, "LZW"},
+    {"tiff/serenity__alpha_predictor.tiff", kCompression, "LZW"},
+    {"tiff/serenity__ccitt3.tiff", kCompression, "G3"},
+    {"tiff/serenity__ccitt3_1d_fill.tiff", kCompression, "G3"},
+    {"tiff/serenity__ccitt3_2d_fill.tiff", kCompression, "G3"},
+    {"tiff/serenity__ccitt4.tiff", kCompression, "G4"},
+    {"tiff/serenity__cmyk-small.tif", kCompression, "LZW"},
+    {"tiff/serenity__grayscale.tiff", kCompression, "LZW"},
+    {"tiff/serenity__icc.tiff", kCompression, "LZW"},
+    {"tiff/serenity__lzw.tiff", kCompression, "LZW"},
+    {"tiff/serenity__ref-cmyk.tif", kCompression, "LZW"},
+    {"tiff/serenity__tiled.tiff", kCompression, "Deflate"},
+    {"tiff/wuffs__bricks-gray.tiff", kCompression, "Deflate"},
+    {"tiff/wuffs__hat.tiff", kCompression, "Deflate"},
+    {"tiff/wuffs__hibiscus.primitive.tiff", kCompression, "Deflate"},
+    {"tiff/wuffs__hippopotamus.tiff", kCompression, "Deflate"},
+    {"tiff/wuffs__pjw-thumbnail.tiff", kCompression, "Deflate"},
+    // Layouts other than one sample of 1, 4 or 8 bits or three 8-bit RGB samples: CMYK, YCbCr,
+    // CIELab, alpha, 2, 6, 10-16, 24 and 32-bit samples, planes of their own.
+    {"tiff/bad/imagers__cmyk_u8_trunc_case.tif", kDepth, "bps 8x4, spp 4, none, CMYK"},
+    {"tiff/bad/imagers__ycbcr_lzw_broken.tif", kDepth, "bps 8x3, spp 3, none, YCbCr"},
+    {"tiff/bad/libgd__tiff_invalid_read_1.tiff", kDepth, "bps 16x4, spp 4, none, RGB"},
+    {"tiff/bad/pillow__tiff_overflow_rows_per_strip.tif", kDepth, "bps 8x3, spp 3, none, RGB"},
+    {"tiff/bad/pillow__tiff_wrong_bits_per_sample.tiff", kDepth, "bps 8, spp 4, none, RGB"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4568095444238336", kDepth, "bps 32x3, spp 8224, PackBits, RGB"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4792178760024064", kDepth, "bps 8192, spp 1, none, min-is-black"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5141058625273856", kDepth, "bps ?x2, spp 8224, none, min-is-black"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5148654958608384", kDepth, "bps ?x2, spp 2, none, CMYK"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5153321679650816", kDepth, "bps ?x2, spp 8224, none, CMYK"},
+    {"tiff/exiv2__Reagan.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/imagers__cmyk_u8_edge_case.tif", kDepth, "bps 8x4, spp 4, none, CMYK"},
+    {"tiff/imagers__ycbcr_lzw_bt709.tif", kDepth, "bps 8x3, spp 3, none, YCbCr"},
+    {"tiff/imagick__input_256_matte.tiff", kDepth, "bps ?x2, spp 2, none, palette"},
+    {"tiff/imagick__input_gray_12bit.tiff", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/imagick__input_gray_16bit.tiff", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/imagick__input_gray_4bit_matte.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
+    {"tiff/imagick__input_truecolor_16.tiff", kDepth, "bps 16x3, spp 3, none, RGB"},
+    {"tiff/libgd__12bit.cropped.tiff", kDepth, "bps 12, spp 1, none, min-is-black"},
+    {"tiff/libgd__cmyk-3c-32b-float.tiff", kDepth, "bps 32x4, spp 4, none, CMYK"},
+    {"tiff/libgd__extra_bits_gray_8b.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
+    {"tiff/libgd__flower-minisblack-06.tif", kDepth, "bps 6, spp 1, none, min-is-black"},
+    {"tiff/libgd__flower-minisblack-10.tif", kDepth, "bps 10, spp 1, none, min-is-black"},
+    {"tiff/libgd__flower-minisblack-12.tif", kDepth, "bps 12, spp 1, none, min-is-black"},
+    {"tiff/libgd__flower-minisblack-14.tif", kDepth, "bps 14, spp 1, none, min-is-black"},
+    {"tiff/libgd__flower-minisblack-24.tif", kDepth, "bps 24, spp 1, none, min-is-black"},
+    {"tiff/libgd__flower-rgb-contig-02.tif", kDepth, "bps 2x3, spp 3, none, RGB"},
+    {"tiff/libgd__flower-rgb-contig-04.tif", kDepth, "bps 4x3, spp 3, none, RGB"},
+    {"tiff/libgd__flower-rgb-contig-10.tif", kDepth, "bps 10x3, spp 3, none, RGB"},
+    {"tiff/libgd__flower-rgb-planar-02.tif", kDepth, "bps 2x3, spp 3, none, RGB"},
+    {"tiff/libgd__flower-rgb-planar-04.tif", kDepth, "bps 4x3, spp 3, none, RGB"},
+    {"tiff/libgd__flower-rgb-planar-08.tif", kDepth, "bps 8x3, spp 3, none, RGB"},
+    {"tiff/libgd__geo-5b.tif", kDepth, "bps 16x5, spp 5, none, min-is-black"},
+    {"tiff/libgd__gradient-1c-32b-float.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
+    {"tiff/libgd__gradient-1c-32b.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
+    {"tiff/libgd__gradient-1c-64b.tiff", kDepth, "bps 64, spp 1, none, min-is-black"},
+    {"tiff/libgd__gradient-3c-64b.tiff", kDepth, "bps 64x3, spp 3, none, RGB"},
+    {"tiff/libgd__hpredict_packbits.tiff", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
+    {"tiff/libgd__int16.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/libgd__minisblack-2c-8b-alpha.tiff", kDepth, "bps ?x2, spp 2, PackBits, min-is-black"},
+    {"tiff/pillow__12bit.cropped.tif", kDepth, "bps 12, spp 1, none, min-is-black"},
+    {"tiff/pillow__16_bit_binary_pgm.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
+    {"tiff/pillow__16_bit_noise.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__16bit.MM.cropped.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__16bit.cropped.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__16bit.r.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__hopper2.tif", kDepth, "bps 2, spp 1, none, min-is-black"},
+    {"tiff/pillow__hopper2I.tif", kDepth, "bps 2, spp 1, none, min-is-white"},
+    {"tiff/pillow__hopper2IR.tif", kDepth, "bps 2, spp 1, none, min-is-white"},
+    {"tiff/pillow__hopper2R.tif", kDepth, "bps 2, spp 1, none, min-is-black"},
+    {"tiff/pillow__imagedraw_rectangle_I.tiff", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__lab-red.tif", kDepth, "bps 8x3, spp 3, none, CIELab"},
+    {"tiff/pillow__lab.tif", kDepth, "bps 8x3, spp 3, none, CIELab"},
+    {"tiff/pillow__pil136.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/pillow__uint16_1_4660.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/qtif__grayscale-ref.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgb_orientation_2.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgb_orientation_3.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgb_orientation_6.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgb_orientation_7.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgb_orientation_8.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgba_nocompression_bigendian.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgba_nocompression_littleendian.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
+    {"tiff/qtif__rgba_packbits_littleendian.tif", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
+    {"tiff/qtif__teapot_cmyk.tiff", kDepth, "bps 8x5, spp 5, none, CMYK"},
+    {"tiff/serenity__16_bits.tiff", kDepth, "bps 16x3, spp 3, PackBits, RGB"},
+    {"tiff/serenity__grayscale_alpha.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
+    {"tiff/serenity__rgb_alpha.tiff", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
+    // BigTIFF.
+    {"tiff/bad/exiv2__7-printIFD-divbyzero-1", kVersion, "BigTIFF, version 43"},
+    {"tiff/bad/exiv2__issue_712_poc.tif", kVersion, "BigTIFF, version 43"},
+    {"tiff/exiftool__BigTIFF.btf", kVersion, "BigTIFF, version 43"},
+    {"tiff/qtif__big_16bpc.tiff", kVersion, "BigTIFF, version 43"},
+    {"tiff/qtif__big_grayscale.tiff", kVersion, "BigTIFF, version 43"},
+    {"tiff/qtif__big_rgb.tiff", kVersion, "BigTIFF, version 43"},
+    {"tiff/qtif__big_rgb_bigendian.tiff", kVersion, "BigTIFF, version 43"},
+    // No TIFF header where the file (or its EPS preview) should have one, or a directory the
+    // file does not hold whole.
+    {"eps/bad/craft__binary-named-eps.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/craft__tiff-offset-into-header.eps", kInvalid, "no TIFF byte order at the preview offset"},
+    {"eps/bad/craft__tiff-offset-past-eof.eps", kInvalid, "the preview offset lies past the end"},
+    {"eps/bad/craft__tiff-offset-self.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/exiftool__PostScript.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/exiv2__issue_3511_poc.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/exiv2__issue_ghsa_496f_x7cq_cq39_poc.jpg", kInvalid, "no TIFF byte order"},
+    {"eps/bad/imagick__input.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/pillow__illuCS6_no_preview.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/pillow__non_zero_bb.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/pillow__reqd_showpage.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/pillow__zero_bb_emptyline.eps", kInvalid, "no TIFF byte order"},
+    {"eps/bad/pillow__zero_bb_trailer.eps", kInvalid, "no TIFF byte order"},
+    {"tiff/bad/corkami__tiff1.bin", kInvalid, "no TIFF header"},
+    {"tiff/bad/corkami__tiff2.bin", kInvalid, "no TIFF header"},
+    {"tiff/bad/craft__ifd-entries-65535.tif", kInvalid, "65535 directory entries, the file ends inside them"},
+    {"tiff/bad/craft__ifd-offset-0.tif", kInvalid, "18761 directory entries, the file ends inside them"},
+    {"tiff/bad/craft__ifd-offset-past-eof.tif", kInvalid, "the first directory lies past the end"},
+    {"tiff/bad/exiv2__POC1", kInvalid, "4 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__exiv2_0-26_exiv2_uncontrolled-recursion_printIFDStructure.tif", kInvalid, "7 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__heap-oob-write.tiff", kInvalid, "27 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__issue_1920_poc.tiff", kInvalid, "32 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__issue_2006_poc.tiff", kInvalid, "32 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__issue_2320_poc.jpg", kInvalid, "42 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__issue_2339_poc.tiff", kInvalid, "42 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__issue_2352_poc.jpg", kInvalid, "6 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__issue_2385_poc.tiff", kInvalid, "32 directory entries, the file ends inside them"},
+    {"tiff/bad/exiv2__issue_457_poc", kInvalid, "42 directory entries, the file ends inside them"},
+    {"tiff/bad/pillow__timeout-6646305047838720", kInvalid, "61457 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5363511089758208", kInvalid, "20 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-6276881913544704", kInvalid, "3072 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-6440082630311936.fuzz", kInvalid, "4 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-02ef887f920faad55e5ec28151d00607bf2b086b.tiff", kInvalid, "1034 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-0bdf220eda18e5358776999e94c2c9d67a55db35.tiff", kInvalid, "12637 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-149cb59b6c0ba8ba7d2396576ed11c9f40a19713.tiff", kInvalid, "18688 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-31a9053415ab4e40929362b13de1ba31d7cde3a9.tiff", kInvalid, "31530 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-3d9cbd81749f40ea2f306d7bd43a26acbc29a2ba.tiff", kInvalid, "48390 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-4277841b311ac054a274dd91760d63524714f832.tiff", kInvalid, "514 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-4ae44e39ec71d081fa58ab87f041729227b246d1.tiff", kInvalid, "65535 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-5aaaae267780d7b72e92937af8fe677d85c48b69.tiff", kInvalid, "42 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-6eadb23505a2c1759105e22e68c4e11260b8063e.tiff", kInvalid, "42 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-ac4bfed7fbcedd8e53b1fa7cf415121af882b015.tiff", kInvalid, "42 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-c2f7bdc38e7d9cbaff8c8e5f99363ee25ec6dbed.tiff", kInvalid, "63488 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-cb47f14a856d06b5e823de8f630ec52f1e929648.tiff", kInvalid, "18761 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-cf6894f9b445188675a8d8dd4cd85d857947a71f.tiff", kInvalid, "42 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-d2b5882aa20ec80cdb33dfe3e15365dbb6a8886a.tiff", kInvalid, "16384 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-ece3cf3e41f99255110d605638649f99a5f2f8dd.tiff", kInvalid, "65280 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-f37b61114c857c656ef3a2243893cfdcae10a0e9.tiff", kInvalid, "304 directory entries, the file ends inside them"},
+    {"tiff/bad/serenity__slow-unit-fc21cd65c6df8dcb3bfc63dc7a41d5f22ce60226.tiff", kInvalid, "48938 directory entries, the file ends inside them"},
+    // Width or height below 2 (a tag missing reads as 0).
+    {"tiff/bad/exiv2__1-out-of-read-Poc", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__POC3", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__POC7", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__POC8", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__POC9", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__cve_2017_18005_reproducer.tiff", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__issue_1830_poc.tiff", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__issue_547.poc", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__issue_ghsa_m479_7frc_gqqg_poc.crw", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__printStructure", kSize, "width none, height none"},
+    {"tiff/bad/exiv2__printStructure2", kSize, "width none, height none"},
+    {"tiff/bad/libgd__test_ifd_loop_subifd.tif", kSize, "width 1, height 1"},
+    {"tiff/bad/libgd__test_ifd_loop_to_first.tif", kSize, "width 1, height 1"},
+    {"tiff/bad/serenity__slow-unit-05ee1cc597d59f1f9af6b45d470af975dd19333d.tiff", kSize, "width none, height none"},
+    {"tiff/bad/serenity__slow-unit-5c5d914b1ae9512e521cd9a8fb6b544503033346.tiff", kSize, "width none, height none"},
+    {"tiff/exiftool__PhaseOne.iiq", kSize, "width 1, height 1"},
+    {"tiff/libgd__test_two_ifds.tif", kSize, "width 1, height 1"},
+    {"tiff/pillow__child_ifd_jpeg.tiff", kSize, "width 1, height 1"},
+    // Rows longer than the 1280-byte line (24-bit rows store a byte per pixel).
+    {"tiff/bad/afl__libtiff-uninit-mem.tif", kWidth, "3616x32"},
+    {"tiff/bad/craft__1bit-2G-x-2G.tif", kWidth, "2147483647x2147483647"},
+    {"tiff/bad/craft__4bit-width-2562.tif", kWidth, "2562x4"},
+    {"tiff/bad/craft__rgb24-width-4000.tif", kWidth, "4000x3"},
+    {"tiff/bad/craft__rgb24-width-65535.tif", kWidth, "65535x2"},
+    {"tiff/bad/gdkpixbuf__bug784903-overflow-dimensions.tiff", kWidth, "32800x65527"},
+    {"tiff/bad/pillow__crash-2020-10-test.tif", kWidth, "5376x1"},
+    {"tiff/bad/pillow__crash-63b1dffefc8c075ddc606c0a2f5fdc15ece78863.tif", kWidth, "65534x4"},
+    {"tiff/bad/qtif__corrupt-data.tif", kWidth, "1936x1288"},
+    {"tiff/exiv2__IMG_1361.dng", kWidth, "4032x3024"},
+    {"tiff/gen-netpbm__w1281-rgb.tif", kWidth, "1281x40"},
+    // A store larger than the extended memory.
+    {"tiff/bad/craft__1bit-10240x65535-packbits-tiny.tif", kAllocation, "II 10240x65535, bps 1, spp 1, PackBits, min-is-white, 1 stri"},
+    {"tiff/bad/craft__packbits-1280x65535-tiny.tif", kAllocation, "II 1280x65535, bps 8, spp 1, PackBits, min-is-black, 1 strip"},
+    // No row in the file: tiles (no strips), rows per strip 0, strips beyond the end, a strip
+    // shorter than a row.
+    {"tiff/bad/craft__rows-per-strip-0-2-strips.tif", kUnpacking, "II 16x16, bps 8, spp 1, none, min-is-black, 2 strip(s), rows"},
+    {"tiff/bad/craft__rows-per-strip-0-4G-strips.tif", kUnpacking, "II 16x65535, bps 8, spp 1, none, min-is-black, 4294967295 st"},
+    {"tiff/bad/craft__strip-offset-past-eof.tif", kUnpacking, "II 16x16, bps 8, spp 1, none, min-is-black, 1 strip(s)"},
+    {"tiff/bad/craft__strip-table-past-eof.tif", kUnpacking, "II 16x16, bps 8, spp 1, none, min-is-black, 16 strip(s), row"},
+    {"tiff/bad/exiv2__POC", kUnpacking, "II 256x32512, bps 1, spp 1, none, None"},
+    {"tiff/exiftool__Nikon.nef", kUnpacking, "II 160x106, bps 8x3, spp 3, none, RGB, 1 strip(s), rows/stri"},
+    {"tiff/qtif__tiled_indexed.tiff", kUnpacking, "II 64x64, bps 8, spp 1, none, palette, tiled, colour map"},
+    {"tiff/qtif__tiled_mono.tiff", kUnpacking, "II 64x64, bps 1, spp 1, none, min-is-white, tiled"},
+    {"tiff/qtif__tiled_oddsize_grayscale.tiff", kUnpacking, "II 59x71, bps 8, spp 1, none, min-is-black, tiled"},
+    {"tiff/qtif__tiled_oddsize_mono.tiff", kUnpacking, "II 59x71, bps 1, spp 1, none, min-is-white, tiled"},
+    {"tiff/qtif__tiled_rgb.tiff", kUnpacking, "II 64x64, bps 8x3, spp 3, none, RGB, tiled"},
+    // Fill order 2 in 4-bit gray: the bytes are taken as they stand.
+    {"tiff/pillow__hopper4R.tif", nullptr, "fill order 2", true},
+    {"tiff/pillow__hopper4IR.tif", nullptr, "fill order 2, white is zero", true},
+    // An orientation tag: the rows as stored.
+    {"tiff/qtif__mono_orientation_2.tiff", nullptr, "orientation 2", false, Reference::StoredOrder},
+    {"tiff/qtif__mono_orientation_4.tiff", nullptr, "orientation 4", false, Reference::StoredOrder},
+    {"tiff/qtif__mono_orientation_6.tiff", nullptr, "orientation 6", false, Reference::StoredOrder},
+    {"tiff/qtif__mono_orientation_7.tiff", nullptr, "orientation 7", false, Reference::StoredOrder},
+    {"tiff/qtif__mono_orientation_8.tiff", nullptr, "orientation 8", false, Reference::StoredOrder},
+    {"tiff/qtif__indexed_orientation_2.tiff", nullptr, "orientation 2", false, Reference::StoredOrder},
+    {"tiff/qtif__indexed_orientation_3.tiff", nullptr, "orientation 3", false, Reference::StoredOrder},
+    {"tiff/qtif__indexed_orientation_5.tiff", nullptr, "orientation 5", false, Reference::StoredOrder},
+    {"tiff/qtif__indexed_orientation_6.tiff", nullptr, "orientation 6", false, Reference::StoredOrder},
+    {"tiff/qtif__indexed_orientation_7.tiff", nullptr, "orientation 7", false, Reference::StoredOrder},
+    // Bad files shown safely: what the file holds, the rest as the reader fills it.
+    {"tiff/bad/craft__colormap-past-eof.tif", nullptr, "the colour map lies past the end: the gray ramp stays", false, Reference::None},
+    {"tiff/bad/craft__strip-count-4G.tif", nullptr, "4,294,967,295 strips of one row: the table ends with the file", false, Reference::None},
 };
 
 const Expected* Find(const std::string& name)
@@ -140,22 +459,40 @@ std::string TiffSection(const std::string& bytes)
     return bytes.substr(Le32(bytes, 20), Le32(bytes, 24));
 }
 
-// tifftopnm's gray picture (PGM of maxval 255) as Pillow's mode L; nothing otherwise.
-std::optional<PillowImage> TiffToPgm(const std::string& path, const std::string& scratch)
+// tifftopnm's picture (with `options`), in Pillow's terms: a PBM as mode 1 (white 255, black
+// 0), a PGM of maxval 255 as mode L, a PPM as mode RGB with the indices left empty.
+std::optional<PillowImage> TiffToPnm(const std::string& path, const std::string& scratch, const std::string& options)
 {
-    const std::string out = scratch + "/reference.pgm";
-    std::string command = "tifftopnm '" + path + "' > '" + out + "' 2>/dev/null";
+    const std::string out = scratch + "/reference.pnm";
+    std::string command = "tifftopnm " + options + " '" + path + "' > '" + out + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return std::nullopt;
-    std::ifstream pgm(out, std::ios::binary);
+    std::ifstream pnm(out, std::ios::binary);
     std::string magic;
-    int maximum = 0;
+    int maximum = 1;
     PillowImage image;
-    pgm >> magic >> image.width >> image.height >> maximum;
-    pgm.get();
-    if (magic != "P5" || maximum != 255) return std::nullopt;
-    image.mode = "L";
-    image.indices.assign(std::istreambuf_iterator<char>(pgm), {});
-    if (image.indices.size() != static_cast<size_t>(image.width) * image.height) return std::nullopt;
+    pnm >> magic >> image.width >> image.height;
+    if (magic != "P4") pnm >> maximum;
+    pnm.get();
+    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(pnm), {}};
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    if (magic == "P4") {
+        const size_t rowBytes = (static_cast<size_t>(image.width) + 7) / 8;
+        if (data.size() != rowBytes * image.height) return std::nullopt;
+        image.mode = "1";
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const bool black = data[y * rowBytes + x / 8] >> (7 - x % 8) & 1;
+                image.rgb.insert(image.rgb.end(), 3, black ? 0 : 255);
+            }
+    } else if (magic == "P5" && maximum == 255 && data.size() == pixels) {
+        image.mode = "L";
+        image.indices = data;
+    } else if (magic == "P6" && maximum == 255 && data.size() == 3 * pixels) {
+        image.mode = "RGB";
+        image.rgb = data;
+    } else {
+        return std::nullopt;
+    }
     return image;
 }
 
@@ -165,6 +502,21 @@ uint8_t Reversed(uint8_t v)
     for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r << 1 | (v >> i & 1));
     return r;
 }
+
+// Pillow's 4-bit gray levels with the bits of each byte of two pixels reversed back.
+void ReverseNibblePairs(PillowImage& image)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; x += 2) {
+            uint8_t* p = &image.indices[static_cast<size_t>(y) * image.width + x];
+            const bool pair = x + 1 < image.width;
+            const uint8_t byte = Reversed(static_cast<uint8_t>((p[0] / 17) << 4 | (pair ? p[1] / 17 : 0)));
+            p[0] = static_cast<uint8_t>((byte >> 4) * 17);
+            if (pair) p[1] = static_cast<uint8_t>((byte & 15) * 17);
+        }
+}
+
+int Lightness(const uint8_t* rgb) { return 299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]; }
 
 class TiffCorpus : public PictureTest {
 protected:
@@ -183,27 +535,42 @@ protected:
         return ReadPicture(ReadTiff, DosPathOfHost(path));
     }
 
-    // Two-colour, palette and gray pictures against Pillow's indices or levels.
+    // Two-colour, palette and gray pictures against Pillow's indices or levels (or a PPM's
+    // colours for a palette picture from tifftopnm).
     void CompareIndexed(const PictureOutcome& got, const PillowImage& ref)
     {
         int differ = 0;
         std::string first;
         const bool mono = got.header.kind == ImageKind::TiffMono;
+        const bool fourBits = ImageSummary[1].colourCode == 16;
         for (int y = 0; y < ref.height; ++y)
             for (int x = 0; x < ref.width; ++x) {
                 const size_t at = static_cast<size_t>(y) * ref.width + x;
                 int have = 0, want = 0;
                 if (mono) {
                     have = got.At(x / 8, y) >> (7 - x % 8) & 1;
-                    want = ref.mode == "P" ? ref.indices[at] : ref.rgb[3 * at] >= 128;
+                    if (ref.mode == "P") {
+                        // Stored 1 is white: the lighter of the map's two colours.
+                        const int index = ref.indices[at];
+                        const int mine = Lightness(&ref.palette[3 * index]);
+                        const int other = Lightness(&ref.palette[3 * (1 - (index & 1))]);
+                        want = mine > other || (mine == other && index == 1);
+                    } else {
+                        want = ref.rgb[3 * at] >= 128;
+                    }
+                } else if (ref.mode == "RGB") {
+                    const uint8_t* p = &ref.rgb[3 * at];
+                    want = 1;
+                    have = got.Colour(x, y) == Rgb{uint8_t(p[0] >> 2), uint8_t(p[1] >> 2), uint8_t(p[2] >> 2)};
                 } else {
                     have = got.At(x, y);
-                    want = ref.mode == "P" ? ref.indices[at] : ref.mode == "L" ? ref.indices[at] : -1;
-                    if (ref.mode == "L" && ImageSummary[1].colourCode == 16) want /= 17;
-                    if (ref.mode == "P") {
-                        const uint8_t* p = &ref.palette[3 * static_cast<size_t>(want)];
-                        if (got.Colour(x, y) != Rgb{uint8_t(p[0] >> 2), uint8_t(p[1] >> 2), uint8_t(p[2] >> 2)}) have = -2;
-                    }
+                    want = ref.mode == "P" || ref.mode == "L" ? ref.indices[at] : -1;
+                    const uint8_t* p = ref.mode == "P" ? &ref.palette[3 * static_cast<size_t>(want)] : nullptr;
+                    const uint8_t level = static_cast<uint8_t>(want >> 2);
+                    const Rgb colour = p ? Rgb{uint8_t(p[0] >> 2), uint8_t(p[1] >> 2), uint8_t(p[2] >> 2)}
+                                         : Rgb{level, level, level};
+                    if (ref.mode == "L" && fourBits) want /= 17;
+                    if (want >= 0 && got.Colour(x, y) != colour) have = -2;
                 }
                 if (have != want && differ++ == 0) {
                     std::ostringstream text;
@@ -257,17 +624,24 @@ protected:
             return;
         }
         ++shown_;
+        if (expected && expected->reference == Reference::None) return;
         // Pillow reads the TIFF alone: an EPS preview must equal its section decoded so.
         const std::string section = folder_.string() + "/section.tif";
         std::ofstream(section, std::ios::binary) << TiffSection(ReadAll(path));
-        std::optional<PillowImage> ref = expected && expected->signedSamples ? TiffToPgm(section, folder_.string())
-                                                                              : PillowDecode(section, folder_.string());
+        const Reference reference = expected ? expected->reference : Reference::Pillow;
+        std::optional<PillowImage> ref = reference == Reference::Tifftopnm     ? TiffToPnm(section, folder_.string(), "")
+                                         : reference == Reference::StoredOrder ? TiffToPnm(section, folder_.string(), "-orientraw")
+                                                                               : PillowDecode(section, folder_.string());
         ASSERT_TRUE(ref) << "the reference decoder cannot read it";
-        if (expected && expected->bitsReversed)
-            for (uint8_t& v : ref->rgb) v = Reversed(v);
+        if (expected && expected->bitsReversed) {
+            if (ref->mode == "L" && ImageSummary[1].colourCode == 16)
+                ReverseNibblePairs(*ref);
+            else
+                for (uint8_t& v : ref->rgb) v = Reversed(v);
+        }
         ASSERT_EQ(got.header.width, ref->width);
         ASSERT_EQ(got.header.height, ref->height);
-        if (ref->mode == "RGB")
+        if (ref->mode == "RGB" && ImageSummary[1].colourCode == 16000)
             CompareReduced(path, *ref);
         else
             CompareIndexed(got, *ref);

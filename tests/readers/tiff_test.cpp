@@ -1,5 +1,6 @@
-// The TIFF reader on files made here: white-is-zero two-colour pictures, 4-bit rows a byte
-// per pixel, big-endian RGB behind an EPS header, strips with 32- and 16-bit offset
+// The TIFF reader on files made here: white-is-zero two-colour pictures, two-colour colour
+// maps, 4-bit rows a byte per pixel and 4-bit gray, big-endian RGB behind an EPS header, the
+// sample layouts refused, strips with 32- and 16-bit offset
 // tables, PackBits, the header checks with their messages, and strip tables and data that
 // lie beyond the end of the file.
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ struct TiffFile {
     int version = 42;
     int width = 0, height = 0;
     std::vector<uint16_t> bits = {1};
-    int samples = 1, compression = 1, photometric = 1, planar = 1;
+    int samples = 1, compression = 1, photometric = 1, planar = 1;   // photometric -1: no tag
     int64_t rowsPerStrip = -1;       // -1: no tag
     int stripType = 4;               // 4 LONG or 3 SHORT offsets
     std::vector<std::string> strips; // the data of each strip
@@ -77,8 +78,8 @@ struct TiffFile {
         for (const std::string& s : strips) counts.push_back(static_cast<uint32_t>(s.size()));
 
         std::vector<RawEntry> entries = {Longs(256, {static_cast<uint32_t>(width)}), Shorts(257, {static_cast<uint16_t>(height)}),
-                                         Shorts(258, bits), Shorts(259, {static_cast<uint16_t>(compression)}),
-                                         Shorts(262, {static_cast<uint16_t>(photometric)})};
+                                         Shorts(258, bits), Shorts(259, {static_cast<uint16_t>(compression)})};
+        if (photometric >= 0) entries.push_back(Shorts(262, {static_cast<uint16_t>(photometric)}));
         if (stripType == 3) {
             std::vector<uint16_t> shorts(offsets.begin(), offsets.end());
             entries.push_back(Shorts(273, shorts));
@@ -237,30 +238,94 @@ TEST_F(TiffReader, FourBitRowsOf641PixelsAreStored642ApartAByteEach)
     }
 }
 
+TEST_F(TiffReader, FourBitGrayTakesSixteenStepsFromBlackToWhite)
+{
+    // Levels 0-15 along a row; white is zero stores them complemented, so that each
+    // stored level shows the same gray either way.
+    std::string row;
+    for (int b = 0; b < 8; ++b) row += static_cast<char>((2 * b) << 4 | (2 * b + 1));
+    for (int photometric : {1, 0}) {
+        SCOPED_TRACE("photometric " + std::to_string(photometric));
+        Fresh();
+        TiffFile tiff;
+        tiff.width = 16;
+        tiff.height = 2;
+        tiff.bits = {4};
+        tiff.photometric = photometric;
+        tiff.strips = {row + row};
+        PictureOutcome got = Read("GRAY4.TIF", tiff.Bytes());
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        for (int x = 0; x < 16; ++x) {
+            const int level = photometric == 1 ? x : 15 - x;
+            EXPECT_EQ(got.At(x, 1), level) << x;
+            const uint8_t gray = static_cast<uint8_t>(level * 17 >> 2);
+            EXPECT_EQ(got.Colour(x, 1), (Rgb{gray, gray, gray})) << x;
+        }
+        EXPECT_EQ(got.Colour(photometric == 1 ? 15 : 0, 0), (Rgb{63, 63, 63}));
+        EXPECT_EQ(Entry(got.header.palette, 16), (Rgb{4, 4, 4})) << "beyond 16 levels: the gray ramp";
+    }
+}
+
+TEST_F(TiffReader, TwoColourMapsTellWhichIndexIsWhite)
+{
+    // Stored bits are 1 = white: the lighter colour of the map is white.
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> map;   // red 0, red 1, green 0, green 1, blue 0, blue 1
+        bool inverted;
+    };
+    const Case cases[] = {
+        {"0 black, 1 white", {0, 0xFFFF, 0, 0xFFFF, 0, 0xFFFF}, false},
+        {"0 white, 1 black", {0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0}, true},
+        {"0 red, 1 blue", {0xFFFF, 0, 0, 0, 0, 0xFFFF}, true},
+        {"0 dark blue, 1 yellow", {0, 0xFFFF, 0, 0xFFFF, 0x8000, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        TiffFile tiff;
+        tiff.width = 16;
+        tiff.height = 2;
+        tiff.photometric = 3;
+        tiff.colourMap = c.map;
+        tiff.strips = {std::string("\xF0\x0F\xF0\x0F", 4)};
+        PictureOutcome got = Read("PAL1.TIF", tiff.Bytes());
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(got.header.kind, ImageKind::TiffMono);
+        const uint8_t first = c.inverted ? 0x0F : 0xF0;
+        EXPECT_EQ(got.Row(1), (std::vector<uint8_t>{first, static_cast<uint8_t>(~first)}));
+    }
+}
+
 TEST_F(TiffReader, BigEndianRgbBehindAnEpsHeaderGoesThroughTheReduction)
 {
-    // Bits per sample 8, 8, 8 (at an offset), three samples: 24 bits, red, green, blue.
-    TiffFile tiff;
-    tiff.bigEndian = true;
-    tiff.width = 4;
-    tiff.height = 2;
-    tiff.bits = {8, 8, 8};
-    tiff.samples = 3;
-    tiff.photometric = 2;
-    const std::vector<uint8_t> pixels = {255, 0, 0,   128, 128, 128, 0, 0, 255, 0, 0, 0,
-                                         255, 255, 255, 0, 255, 0,   40, 80, 120, 255, 0, 0};
-    tiff.strips = {Bytes(pixels)};
-    Settings.PaletteMethod = kPaletteStandard;
-    PictureOutcome got = Read("PREVIEW.EPS", Eps("%!PS-Adobe-3.0 EPSF-3.0\n%%EOF\n", tiff.Bytes()));
-    ASSERT_TRUE(got.viewed) << got.FirstMessage();
-    EXPECT_EQ(got.header.kind, ImageKind::TiffColour);
-    EXPECT_EQ(got.header.lineBytes, 4);
-    for (int i = 0; i < 8; ++i) {
-        const uint8_t* p = &pixels[3 * i];
-        EXPECT_EQ(got.At(i % 4, i / 4), MapStandard(p[0] >> 2, p[1] >> 2, p[2] >> 2)) << i;
+    // Bits per sample 8, 8, 8 (at an offset), three samples: 24 bits, red, green, blue; a
+    // file without the photometric tag is taken as RGB by its three samples.
+    for (int photometric : {2, -1}) {
+        SCOPED_TRACE("photometric " + std::to_string(photometric));
+        Fresh();
+        TiffFile tiff;
+        tiff.bigEndian = true;
+        tiff.width = 4;
+        tiff.height = 2;
+        tiff.bits = {8, 8, 8};
+        tiff.samples = 3;
+        tiff.photometric = photometric;
+        const std::vector<uint8_t> pixels = {255, 0, 0,   128, 128, 128, 0, 0, 255, 0, 0, 0,
+                                             255, 255, 255, 0, 255, 0,   40, 80, 120, 255, 0, 0};
+        tiff.strips = {Bytes(pixels)};
+        Settings.PaletteMethod = kPaletteStandard;
+        PictureOutcome got = Read("PREVIEW.EPS", Eps("%!PS-Adobe-3.0 EPSF-3.0\n%%EOF\n", tiff.Bytes()));
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(got.header.kind, ImageKind::TiffColour);
+        EXPECT_EQ(got.header.lineBytes, 4);
+        for (int i = 0; i < 8; ++i) {
+            const uint8_t* p = &pixels[3 * i];
+            EXPECT_EQ(got.At(i % 4, i / 4), MapStandard(p[0] >> 2, p[1] >> 2, p[2] >> 2)) << i;
+        }
+        EXPECT_EQ(got.At(0, 0), 180);
+        EXPECT_EQ(ImageSummary[1].colourCode, 16000);
     }
-    EXPECT_EQ(got.At(0, 0), 180);
-    EXPECT_EQ(ImageSummary[1].colourCode, 16000);
 }
 
 TEST_F(TiffReader, StripsAreReadInTableOrderUpToRowsPerStrip)
@@ -334,6 +399,13 @@ TEST_F(TiffReader, HeaderAndFormatChecksGiveTheirMessages)
         {make([](TiffFile& t) { t.bits = {2}; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8, 8}; t.samples = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8}; t.samples = 3; t.planar = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        // Samples x bits alone would take these for RGB, RGB and 8-bit gray.
+        {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.photometric = 8; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.photometric = 6; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {24}; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {4, 4}; t.samples = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8}; t.photometric = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {1}; t.photometric = 4; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8}; t.width = 1281; }), tooWide},
         {make([](TiffFile& t) { t.bits = {4}; t.width = 1281; }), tooWide},
         {make([](TiffFile& t) { t.width = 10241; }), tooWide},
