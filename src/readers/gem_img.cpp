@@ -2,7 +2,8 @@
 // header of 8 words and one plane. Each scanline is made of records until it holds at
 // least its bytes: solid runs of black or white bytes, pattern runs, bit strings, and at
 // the start of a line a vertical replication record that stores the next line on several
-// rows. File bits are 1 = black; the store holds them complemented.
+// rows. File bits are 1 = black; the store holds them complemented. A file that ends early
+// shows the rows it holds, the rest of the picture white.
 #include "readers/gem_img.h"
 
 #include <cstdint>
@@ -82,8 +83,9 @@ bool CheckLimits(ReaderContext& context)
 
 // One scanline into `line`: records until at least `lineBytes` bytes are produced; bytes
 // beyond the line are dropped. `repeat` receives the rows a replication record asks for
-// (1 without one). Returns the bytes produced, or -1 when the file ends inside the line.
-int64_t DecodeScanline(ByteReader& file, const GemImgRead& img, uint8_t* line, int lineBytes, int& repeat)
+// (1 without one). Returns the bytes produced; when the file ends inside the line, `ended`
+// is set and the bytes not reached are white.
+int64_t DecodeScanline(ByteReader& file, const GemImgRead& img, uint8_t* line, int lineBytes, int& repeat, bool& ended)
 {
     int64_t produced = 0;
     repeat = 1;
@@ -93,27 +95,32 @@ int64_t DecodeScanline(ByteReader& file, const GemImgRead& img, uint8_t* line, i
         for (; count > 0 && produced < lineBytes; --count) line[produced++] = value;
         produced += count;
     };
+    auto end = [&]() {
+        ended = true;
+        if (produced < lineBytes) std::memset(line + produced, 0xFF, static_cast<size_t>(lineBytes - produced));
+        return produced;
+    };
     while (produced < lineBytes) {
         int code = ReadByte(file);
-        if (code < 0) return -1;
+        if (code < 0) return end();
         if (code == 0x00) {
             int count = ReadByte(file);
-            if (count < 0) return -1;
+            if (count < 0) return end();
             int length = img.patternLength;
             if (count == 0 && produced == 0) {
                 // 00h 00h FFh n at a line's start: the next scanline is stored n times.
                 int marker = ReadByte(file);
-                if (marker < 0) return -1;
+                if (marker < 0) return end();
                 if (marker == 0xFF) {
                     int times = ReadByte(file);
-                    if (times < 0) return -1;
+                    if (times < 0) return end();
                     repeat = times > 0 ? times : 1;
                     continue;
                 }
                 // Otherwise a pattern run of no repeats whose pattern began with that byte.
                 if (length > 0) --length;
             }
-            if (length > 0 && !ReadExact(file, Pattern, static_cast<size_t>(length))) return -1;
+            if (length > 0 && !ReadExact(file, Pattern, static_cast<size_t>(length))) return end();
             if (count == 0 || length == 0) continue;
             int r = 0;
             for (; r < count && produced < lineBytes; ++r)
@@ -122,10 +129,10 @@ int64_t DecodeScanline(ByteReader& file, const GemImgRead& img, uint8_t* line, i
             produced += static_cast<int64_t>(count - r) * length;
         } else if (code == 0x80) {
             int count = ReadByte(file);
-            if (count < 0) return -1;
+            if (count < 0) return end();
             for (int k = 0; k < count; ++k) {
                 int byte = ReadByte(file);
-                if (byte < 0) return -1;
+                if (byte < 0) return end();
                 put(static_cast<uint8_t>(~byte), 1);
             }
         } else if (code & 0x80) {
@@ -143,16 +150,20 @@ void DecodeImage(ReaderContext& context)
     const GemImgRead& img = Read(context);
     const int lineBytes = context.lineBytes;
     int64_t lastLength = 0;
-    for (int row = 0; row < context.height && ImageStatus == kStatusGoingOn;) {
+    bool ended = false;
+    int row = 0;
+    while (row < context.height && !ended && ImageStatus == kStatusGoingOn) {
         int repeat = 1;
-        lastLength = DecodeScanline(context.file, img, context.line, lineBytes, repeat);
-        if (lastLength < 0) {
-            ReportFailure(context.request, 24, 10, "ERROR reading IMG file");
-            ImageStatus = kStatusFailed;
-            return;
-        }
+        lastLength = DecodeScanline(context.file, img, context.line, lineBytes, repeat, ended);
         for (int k = 0; k < repeat && row < context.height; ++k, ++row)
             if (!FramePutLine(context.request, context.line, row, lineBytes)) return;
+    }
+    if (ended) {
+        // The rows the file does not hold are white.
+        std::memset(context.line, 0xFF, static_cast<size_t>(lineBytes));
+        for (; row < context.height; ++row)
+            if (!FramePutLine(context.request, context.line, row, lineBytes)) return;
+        return;
     }
     // A picture whose last line overran its bytes is not shown.
     if (ImageStatus == kStatusGoingOn && lastLength != lineBytes) ImageStatus = kStatusFailed;

@@ -1,7 +1,10 @@
-// The MacPaint reader. A plain file begins with the 512-byte MacPaint header (its first
-// four bytes 00h 00h 00h 02h); any other file is taken to have a 128-byte MacBinary header
-// before it. The picture follows: 720 lines of 72 bytes, each packed on its own with
-// PackBits, file bits 1 = black; the store holds them complemented.
+// The MacPaint reader. A file begins with the 512-byte MacPaint header, or with a 128-byte
+// MacBinary header before it. MacBinary is told by its own fields: byte 0 is 0, byte 1 the
+// file name's length (1-63) and bytes 65-68 the file type "PNTG". Every other file is a
+// plain one, whatever its version word: MacPaint writes 2, most other writers (netpbm's
+// pbmtomacp among them) leave the header all zeros. The picture follows: 720 lines of 72
+// bytes, each packed on its own with PackBits, file bits 1 = black; the store holds them
+// complemented.
 #include "readers/macpaint.h"
 
 #include <cstdint>
@@ -13,15 +16,20 @@ namespace {
 
 constexpr int kWidth = 576, kHeight = 720, kLineBytes = 72;
 constexpr int kPaintHeaderBytes = 512, kMacBinaryBytes = 128;
-constexpr uint8_t kPlainStart[4] = {0x00, 0x00, 0x00, 0x02};
+constexpr int kNameLengthAt = 1, kMaxNameLength = 63, kFileTypeAt = 65;
+
+bool IsMacBinary(const uint8_t* header)
+{
+    return header[0] == 0 && header[kNameLengthAt] >= 1 && header[kNameLengthAt] <= kMaxNameLength &&
+           std::memcmp(header + kFileTypeAt, "PNTG", 4) == 0;
+}
 
 bool ReadHeader(ReaderContext& context)
 {
     uint8_t header[kPaintHeaderBytes];
     if (!ReadExact(context.file, header, sizeof header)) return false;
-    if (std::memcmp(header, kPlainStart, sizeof kPlainStart) != 0 &&
-        SkipBytes(context.file, kMacBinaryBytes) != kMacBinaryBytes)
-        return false;
+    // The MacPaint header of a MacBinary file ends 128 bytes further on.
+    if (IsMacBinary(header) && SkipBytes(context.file, kMacBinaryBytes) != kMacBinaryBytes) return false;
     context.width = kWidth;
     context.height = kHeight;
     context.lineBytes = kLineBytes;

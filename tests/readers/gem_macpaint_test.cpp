@@ -1,6 +1,6 @@
-// The GEM IMG and MacPaint readers: every record kind on small hand-made files, the header
-// checks with their messages, hostile files, and the corpus against netpbm's decoders
-// (gemtopbm, macptopbm).
+// The GEM IMG and MacPaint readers: every record kind on small hand-made files, files that
+// end early, the MacBinary test, the header checks with their messages, hostile files, and
+// the corpus against netpbm's decoders (gemtopbm, macptopbm).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,9 +89,6 @@ TEST_F(TwoColourReaders, GemImgRefusals)
         {"version 2", ImgFile(8, 1, 1, {0x81}, 2), "Invalid IMG format"},
         {"two planes", Str({0, 1, 0, 8, 0, 2, 0, 1, 0, 85, 0, 85, 0, 8, 0, 1, 0x81}), "Invalid IMG format"},
         {"short header", Str({0, 1, 0, 8, 0, 1, 0}), "ERROR reading IMG file"},
-        {"data end inside a line", ImgFile(64, 2, 1, {0x88, 0x84}), "ERROR reading IMG file"},
-        {"bit string cut short", ImgFile(32, 1, 1, {0x80, 0x04, 1, 2}), "ERROR reading IMG file"},
-        {"pattern cut short", ImgFile(32, 1, 4, {0x00, 0x01, 1, 2}), "ERROR reading IMG file"},
         // A last line that overruns its bytes is not shown, and nothing is said.
         {"last line overruns", ImgFile(16, 1, 1, {0x83}), nullptr},
         {"no pixels", ImgFile(0, 5, 1, {}), nullptr},
@@ -105,6 +102,33 @@ TEST_F(TwoColourReaders, GemImgRefusals)
         EXPECT_TRUE(got.storeReleased);
         if (c.message) EXPECT_TRUE(got.Said(c.message)) << got.FirstMessage();
         else EXPECT_TRUE(got.messages.empty()) << got.FirstMessage();
+    }
+}
+
+TEST_F(TwoColourReaders, GemImgFilesEndingEarlyShowTheirRowsWithTheRestWhite)
+{
+    struct Case {
+        const char* what;
+        int width, height, patternLength;
+        Bytes records;
+        std::vector<Bytes> rows;
+    };
+    const Case cases[] = {
+        {"ends inside a solid run's line", 64, 2, 1, {0x88, 0x84}, {Bytes(8, 0), {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}}},
+        {"bit string cut short", 32, 1, 1, {0x80, 0x04, 1, 2}, {{0xFE, 0xFD, 0xFF, 0xFF}}},
+        {"pattern cut short", 32, 1, 4, {0x00, 0x01, 1, 2}, {Bytes(4, 0xFF)}},
+        {"ends between lines", 16, 3, 1, {0x82}, {{0, 0}, {0xFF, 0xFF}, {0xFF, 0xFF}}},
+        {"replicated line cut short", 16, 4, 1, {0x00, 0x00, 0xFF, 0x02, 0x81}, {{0, 0xFF}, {0, 0xFF}, {0xFF, 0xFF}, {0xFF, 0xFF}}},
+        {"nothing after the header", 24, 2, 1, {}, {Bytes(3, 0xFF), Bytes(3, 0xFF)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        PictureOutcome got = ReadImg(ImgFile(c.width, c.height, c.patternLength, c.records));
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_TRUE(got.messages.empty()) << got.FirstMessage();
+        for (int y = 0; y < c.height; ++y) EXPECT_EQ(got.Row(y), c.rows[static_cast<size_t>(y)]) << "row " << y;
+        EXPECT_TRUE(got.storeReleased);
     }
 }
 
@@ -133,12 +157,33 @@ std::string MacBody()
     return body;
 }
 
+// A MacBinary header for a MacPaint file named `name`.
+std::string MacBinary(const std::string& name)
+{
+    std::string header(128, '\0');
+    header[1] = static_cast<char>(name.size());
+    header.replace(2, name.size(), name);
+    header.replace(65, 8, "PNTGMPNT");
+    return header;
+}
+
 TEST_F(TwoColourReaders, MacPaintWithAndWithoutMacBinaryHeader)
 {
-    std::string plain(512, '\0');
-    plain[3] = 2;
-    std::string binary(640, '\x11');
-    for (const auto& [what, head] : {std::pair{"plain", plain}, std::pair{"MacBinary", binary}}) {
+    // MacPaint's own header begins with version 2; most other writers leave it all zeros,
+    // and some fill it with patterns. Only MacBinary's own fields say a MacBinary header is
+    // there.
+    std::string version2(512, '\0');
+    version2[3] = 2;
+    std::string patterns(512, '\xFF');
+    patterns[3] = 0;
+    const std::pair<const char*, std::string> heads[] = {
+        {"version 2", version2},
+        {"version 0, all zeros", std::string(512, '\0')},
+        {"version 0, patterns", patterns},
+        {"MacBinary, version 2", MacBinary("PICTURE") + version2},
+        {"MacBinary, name of 63", MacBinary(std::string(63, 'n')) + std::string(512, '\0')},
+    };
+    for (const auto& [what, head] : heads) {
         SCOPED_TRACE(what);
         Fresh();
         PictureOutcome got = ReadMac(head + MacBody());
@@ -166,7 +211,9 @@ TEST_F(TwoColourReaders, MacPaintBadFiles)
     };
     const Case cases[] = {
         {"shorter than its header", std::string(300, '\0'), "Invalid MAC file"},
-        {"MacBinary header cut short", std::string(600, '\1'), "Invalid MAC file"},
+        {"MacBinary header cut short", MacBinary("CUT") + std::string(470, '\0'), "Invalid MAC file"},
+        // Not MacBinary: a name of 64 is too long, so the picture starts at 512, cut short.
+        {"not MacBinary", (MacBinary("N") + std::string(512, '\0')).replace(1, 1, "\x40"), "Invalid MAC file 72"},
         {"run across the line's end", lineThenRunAcross, "Invalid MAC file 72"},
         {"80h 00h gives 129 bytes", plain + Str({0x80, 0x00}), "Invalid MAC file 72"},
         {"file ends in a line", plain + Str({71}) + std::string(30, 'x'), "Invalid MAC file 72"},
@@ -203,7 +250,11 @@ std::optional<Bitmap> Netpbm(const std::string& command, const std::string& out)
     in.get();
     if (magic != "P4") return std::nullopt;
     bitmap.rows.assign(std::istreambuf_iterator<char>(in), {});
-    if (bitmap.rows.size() != static_cast<size_t>((bitmap.width + 7) / 8) * bitmap.height) return std::nullopt;
+    // gemtopbm writes every row a replication asks for, also past the picture's height
+    // (255 rows of a picture of 100): the rows past the height are not the picture's.
+    const size_t size = static_cast<size_t>((bitmap.width + 7) / 8) * bitmap.height;
+    if (bitmap.rows.size() < size) return std::nullopt;
+    bitmap.rows.resize(size);
     return bitmap;
 }
 
@@ -254,52 +305,117 @@ std::string DosName(const std::string& folder, const std::string& name)
     return dos;
 }
 
-TEST_F(TwoColourCorpus, GemImgFilesMatchGemtopbm)
+// Corpus files that are not simply shown as netpbm shows them: refused with their message
+// ("" when there is none), or shown where netpbm stops with an error (nothing to compare).
+struct CorpusCase {
+    const char* name;
+    const char* message;   // nullptr: shown
+    const char* why;
+};
+
+const CorpusCase kImgCases[] = {
+    {"bad/craft__header-9-words.img", "Invalid IMG format", "a header of 9 words (gemtopbm skips the longer header)"},
+    {"bad/craft__planes-4.img", "Invalid IMG format", "four planes"},
+    {"bad/craft__version-2.img", "Invalid IMG format", "version 2"},
+    {"bad/craft__width-0.img", "", "no pixels"},
+    {"bad/craft__width-65535.img", "ERROR Max image width of 1280 bytes", "8192 bytes a line"},
+    {"bad/craft__height-65535-vrep.img", "ERROR allocating buffer for image", "1280 x 65535 bytes"},
+    {"bad/craft__solid-runs-overshoot.img", "", "the last line overruns its bytes"},
+    {"bad/craft__bitstring-overshoot.img", "", "the last line overruns its bytes"},
+    {"bad/craft__pattern-run-65025-bytes.img", "", "the last line overruns its bytes"},
+    // The file ends early: its rows, the rest white (gemtopbm stops at the end of the file).
+    {"bad/craft__truncated-after-header.img", nullptr, "no scanline at all"},
+    {"bad/craft__pattern-len-0.img", nullptr, "pattern runs of no bytes, the file ends early"},
+    {"bad/gen-netpbm__gray10240x8.img", nullptr, "a replication of one line, the file ends early"},
+};
+
+const CorpusCase kMacCases[] = {
+    {"bad/craft__short-100.mac", "Invalid MAC file", "shorter than the header"},
+    {"bad/craft__all-ff.mac", "Invalid MAC file 72", "no MacBinary fields: runs from 512 until the file ends"},
+    {"bad/craft__exact-512-magic.mac", "Invalid MAC file 72", "no picture after the header"},
+    {"bad/craft__exact-640-bytes.mac", "Invalid MAC file 72", "a header of zeros, 128 bytes of picture"},
+    {"bad/craft__run-80h-129.mac", "Invalid MAC file 72", "a run of 129 bytes"},
+    // Runs across the ends of lines, which macptopbm decodes as one stream.
+    {"bad/macpng__DonHo_4.mac", "Invalid MAC file 72", "runs across lines, the data stop before line 720"},
+    {"bad/macpng__pixarpict.mac", "Invalid MAC file 72", "runs across lines, the data stop before line 720"},
+};
+
+const CorpusCase* FindCase(const CorpusCase* begin, const CorpusCase* end, const std::string& name)
+{
+    for (const CorpusCase* c = begin; c != end; ++c)
+        if (name == c->name) return c;
+    return nullptr;
+}
+
+// MacBinary by its own fields: byte 0 is 0, a name of 1-63 bytes, the file type PNTG.
+bool HasMacBinaryHeader(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[69] = {};
+    if (!in.read(head, sizeof head)) return false;
+    return head[0] == 0 && head[1] >= 1 && head[1] <= 63 && std::string(head + 65, 4) == "PNTG";
+}
+
+TEST_F(TwoColourCorpus, EveryImgFileIsShownAsGemtopbmShowsItOrGetsItsMessage)
 {
     if (!NetpbmHas("gemtopbm")) GTEST_SKIP() << "netpbm is not installed";
     int compared = 0;
     for (const std::string& name : Files("img")) {
         SCOPED_TRACE(name);
         Fresh();
-        const std::string path = std::string(KALEIDON_CORPUS) + "/img/" + name;
-        std::optional<Bitmap> want = Netpbm("gemtopbm '" + path + "'", HostPath("ref.pbm"));
+        const CorpusCase* expected = FindCase(std::begin(kImgCases), std::end(kImgCases), name);
         ImageHeader.kind = ImageKind::GemImg;
         PictureOutcome got = ReadPicture(ReadGemImg, DosName("img", name));
         EXPECT_TRUE(got.storeReleased);
-        if (!want) {
-            EXPECT_FALSE(got.viewed) << "netpbm refuses it";
+        if (expected && expected->message) {
+            EXPECT_FALSE(got.viewed) << expected->why;
+            std::vector<std::string> want;
+            if (*expected->message) want.push_back(expected->message);
+            EXPECT_EQ(got.messages, want) << expected->why;
             continue;
         }
         ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        if (expected) continue;
+        const std::string path = std::string(KALEIDON_CORPUS) + "/img/" + name;
+        std::optional<Bitmap> want = Netpbm("gemtopbm '" + path + "'", HostPath("ref.pbm"));
+        ASSERT_TRUE(want) << "gemtopbm refuses it";
         Compare(got, *want);
         ++compared;
     }
-    EXPECT_GE(compared, 2);
+    for (const CorpusCase& c : kImgCases)
+        EXPECT_TRUE(std::filesystem::exists(std::string(KALEIDON_CORPUS) + "/img/" + c.name)) << c.name << " is not in the corpus";
+    EXPECT_GE(compared, 4);
 }
 
-TEST_F(TwoColourCorpus, MacPaintFilesMatchMacptopbm)
+TEST_F(TwoColourCorpus, EveryMacPaintFileIsShownAsMacptopbmShowsItOrGetsItsMessage)
 {
     if (!NetpbmHas("macptopbm")) GTEST_SKIP() << "netpbm is not installed";
     int compared = 0;
     for (const std::string& name : Files("mac")) {
         SCOPED_TRACE(name);
         Fresh();
-        const std::string path = std::string(KALEIDON_CORPUS) + "/mac/" + name;
-        std::ifstream in(path, std::ios::binary);
-        char start[4] = {};
-        in.read(start, 4);
-        const bool plain = start[0] == 0 && start[1] == 0 && start[2] == 0 && start[3] == 2;
-        std::optional<Bitmap> want =
-            Netpbm(std::string("macptopbm ") + (plain ? "" : "-extraskip 128 ") + "'" + path + "'", HostPath("ref.pbm"));
+        const CorpusCase* expected = FindCase(std::begin(kMacCases), std::end(kMacCases), name);
         ImageHeader.kind = ImageKind::MacPaint;
         PictureOutcome got = ReadPicture(ReadMacPaint, DosName("mac", name));
         EXPECT_TRUE(got.storeReleased);
-        ASSERT_TRUE(want) << "macptopbm refuses it";
+        if (expected && expected->message) {
+            EXPECT_FALSE(got.viewed) << expected->why;
+            EXPECT_EQ(got.messages, std::vector<std::string>{expected->message}) << expected->why;
+            continue;
+        }
         ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        if (expected) continue;
+        // macptopbm skips the 512-byte MacPaint header; a MacBinary header is 128 bytes more.
+        const std::string path = std::string(KALEIDON_CORPUS) + "/mac/" + name;
+        const std::string skip = HasMacBinaryHeader(path) ? "-extraskip 128 " : "";
+        std::optional<Bitmap> want = Netpbm("macptopbm " + skip + "'" + path + "'", HostPath("ref.pbm"));
+        ASSERT_TRUE(want) << "macptopbm refuses it";
         Compare(got, *want);
         ++compared;
     }
-    EXPECT_EQ(compared, 2);
+    for (const CorpusCase& c : kMacCases)
+        EXPECT_TRUE(std::filesystem::exists(std::string(KALEIDON_CORPUS) + "/mac/" + c.name)) << c.name << " is not in the corpus";
+    EXPECT_GE(compared, 10);
 }
 
 }  // namespace
