@@ -13,7 +13,9 @@
 #include "readers/gem_img.h"
 #include "readers/macpaint.h"
 #include "readers/picture_fixture.h"
+#include "support/colour_reference.h"
 #include "support/corpus.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -416,6 +418,44 @@ TEST_F(TwoColourCorpus, EveryMacPaintFileIsShownAsMacptopbmShowsItOrGetsItsMessa
     for (const CorpusCase& c : kMacCases)
         EXPECT_TRUE(std::filesystem::exists(std::string(KALEIDON_CORPUS) + "/mac/" + c.name)) << c.name << " is not in the corpus";
     EXPECT_GE(compared, 10);
+}
+
+// The whole program, as a user runs it: a MacPaint picture with a header of zeros (as
+// pbmtomacp writes it) and a GEM IMG file cut short after its black rows are both shown:
+// the MacPaint page white with its black band, the IMG's missing rows white.
+TEST(TwoColourProgram, AMacPaintPageWithAHeaderOfZerosAndACutShortImgAreShown)
+{
+    if (!PillowAvailable()) GTEST_SKIP() << "python3-pil is not installed";
+    TempFolder folder;
+    std::string mac(512, '\0');
+    for (int y = 0; y < 720; ++y) {
+        Bytes line(72, 0);
+        if (y >= 10 && y < 20) line[2] = line[3] = 0xFF;   // black from x = 16 to 31
+        mac += static_cast<char>(71);
+        mac += Str(line);
+    }
+    folder.Write("ZEROS.MAC", mac);
+    // 64 x 40: ten black rows, then the file ends.
+    Bytes records;
+    for (int y = 0; y < 10; ++y) records.push_back(0x88);
+    folder.Write("CUT.IMG", ImgFile(64, 40, 1, records));
+    folder.Write("script.txt", "snap shown\nkey Esc\n");
+    folder.Write("probe.py",
+                 "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                 "print(*(im.getpixel(p)[0] for p in [(5, 5), (20, 12), (31, 19), (32, 19), (40, 35)]))\n");
+    const std::pair<const char*, const char*> cases[] = {{"ZEROS.MAC", "255 0 0 255 255\n"}, {"CUT.IMG", "0 255 255 255 255\n"}};
+    for (const auto& [name, want] : cases) {
+        SCOPED_TRACE(name);
+        const std::string snaps = folder.path() + "/" + name + ".snaps";
+        ProgramRun run = RunProgram(KALEIDON_BINARY, {name},
+                                    {{"KALEIDON_SCRIPT", folder.path() + "/script.txt"}, {"KALEIDON_SNAPSHOTS", snaps}},
+                                    folder.path());
+        EXPECT_EQ(run.status, 0) << run.errorOutput;
+        const std::string command = "/usr/bin/python3 '" + folder.path() + "/probe.py' '" + snaps + "/shown.png' > '" +
+                                    folder.path() + "/probe.txt'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(folder.Read("probe.txt"), want);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // lie beyond the end of the file.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -569,6 +571,62 @@ TEST(TiffProgram, AWhiteIsZeroPageShowsWhiteAroundItsBlackSquare)
         ASSERT_EQ(std::system(command.c_str()), 0);
         EXPECT_EQ(folder.Read("probe.txt"), "765 0 0 765 765\n");
     }
+}
+
+// The whole program, as a user runs it: a 4-bit gray chart shows 16 distinct grays from
+// black to white, and a two-colour page whose map makes index 0 white shows white around
+// its black square (seen through the DAC).
+TEST(TiffProgram, FourBitGrayAndATwoColourMapShowAsTheFilesSay)
+{
+    if (!PillowAvailable()) GTEST_SKIP() << "python3-pil is not installed";
+    TempFolder folder;
+    TiffFile gray;
+    gray.width = 16;
+    gray.height = 4;
+    gray.bits = {4};
+    std::string row;
+    for (int b = 0; b < 8; ++b) row += static_cast<char>((2 * b) << 4 | (2 * b + 1));
+    gray.strips = {row + row + row + row};
+    folder.Write("GRAY4.TIF", gray.Bytes());
+    TiffFile page;
+    page.width = 64;
+    page.height = 40;
+    page.photometric = 3;
+    page.colourMap = {0xFFFF, 0, 0xFFFF, 0, 0xFFFF, 0};   // 0 white, 1 black
+    std::string rows;
+    for (int y = 0; y < 40; ++y) {
+        std::string r(8, '\0');
+        if (y >= 10 && y < 20) r[2] = r[3] = '\xFF';   // index 1 from x = 16 to 31
+        rows += r;
+    }
+    page.strips = {rows};
+    folder.Write("PAGE.TIF", page.Bytes());
+    folder.Write("script.txt", "snap shown\nkey Esc\n");
+    folder.Write("probe.py",
+                 "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGB')\n"
+                 "points = [(x, 1) for x in range(16)] if sys.argv[2] == 'GRAY4.TIF' else "
+                 "[(5, 5), (20, 12), (31, 19), (32, 19), (40, 35)]\n"
+                 "print(*(im.getpixel(p)[0] for p in points))\n");
+    std::map<std::string, std::vector<int>> seen;
+    for (const char* name : {"GRAY4.TIF", "PAGE.TIF"}) {
+        SCOPED_TRACE(name);
+        const std::string snaps = folder.path() + "/" + name + ".snaps";
+        ProgramRun run = RunProgram(KALEIDON_BINARY, {name},
+                                    {{"KALEIDON_SCRIPT", folder.path() + "/script.txt"}, {"KALEIDON_SNAPSHOTS", snaps}},
+                                    folder.path());
+        EXPECT_EQ(run.status, 0) << run.errorOutput;
+        const std::string command = "/usr/bin/python3 '" + folder.path() + "/probe.py' '" + snaps + "/shown.png' " + name +
+                                    " > '" + folder.path() + "/probe.txt'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::istringstream values(folder.Read("probe.txt"));
+        for (int v; values >> v;) seen[name].push_back(v);
+    }
+    const std::vector<int>& levels = seen["GRAY4.TIF"];
+    ASSERT_EQ(levels.size(), 16u);
+    EXPECT_EQ(levels.front(), 0);
+    EXPECT_EQ(levels.back(), 255);
+    for (size_t x = 1; x < levels.size(); ++x) EXPECT_GT(levels[x], levels[x - 1]) << "x " << x;
+    EXPECT_EQ(seen["PAGE.TIF"], (std::vector<int>{255, 0, 0, 255, 255}));
 }
 
 }  // namespace
