@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "display/display_modes.h"
 #include "platform/bgi.h"
@@ -68,6 +69,13 @@ void ReadAnswer(int x, char* answer)
     GraphicsInput(answer, UiColours.black);
 }
 
+void NoteOpenFailure(const char* name)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "ERROR opening %s", name);
+    NoteRunFailure(ExitStatus::CantCreate, line);
+}
+
 bool FileExists(const char* name)
 {
     std::FILE* file = DosOpenFile(name, "rb");
@@ -124,6 +132,7 @@ bool AskForFile(const ScreenSaveWriter& writer, const Strip& strip, int32_t byte
             StripBar(UiColours.red);
             BgiSetColour(UiColours.red);
             GraphicsPrint(kTextX, kTextY, "ERROR opening %s", writer.name);
+            NoteOpenFailure(writer.name);
             WaitKeyOrClick();
             return false;
         }
@@ -145,6 +154,7 @@ bool WriteTheFile(const ScreenSaveWriter& writer, const ScreenSaveJob& job)
     std::FILE* file = DosOpenFile(writer.name, "wb");
     if (!file) {
         if (writer.tellsOpenFailure) std::fprintf(stderr, "can't open %s\n", writer.name);
+        NoteOpenFailure(writer.name);
         // The create test left an empty file of that name: it must not stay as if saved.
         DosDelete(writer.name);
         return false;
@@ -159,6 +169,9 @@ bool WriteTheFile(const ScreenSaveWriter& writer, const ScreenSaveJob& job)
     if (incomplete) {
         unsigned closeResult = static_cast<uint16_t>(closed != 0 ? closed : EOF);
         unsigned error = static_cast<unsigned>(sink.failed ? sink.failureErrno : closeErrno);
+        char line[160];
+        std::snprintf(line, sizeof line, "ERROR writing %s (errno=%u)", writer.name, error);
+        NoteRunFailure(ExitStatus::IoError, line);
         if (writer.closeErrorMessage)
             StripError(writer.closeErrorMessage, closeResult, error);
         else if (result == 0)
