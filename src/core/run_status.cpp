@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "core/settings.h"
 
 RunFailureRecord RunFailure;
 int32_t PicturesShown;
@@ -25,6 +26,11 @@ void NoteRunFailure(int status, const char* message)
     }
     size_t used = std::strlen(RunFailure.held);
     std::snprintf(RunFailure.held + used, sizeof RunFailure.held - used, "%s\n", message);
+}
+
+void NoteUnattendedFailure(int status, const char* message)
+{
+    if (ArrayAutoSave || Settings.AutoPlot) NoteRunFailure(status, message);
 }
 
 void RunFailureModeKnown()

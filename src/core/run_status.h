@@ -32,6 +32,10 @@ extern int32_t PicturesShown;
 // error output at once as one line "kaleidon: message"; while the command line is still
 // being read it is held until RunFailureModeKnown.
 void NoteRunFailure(int status, const char* message);
+// The same for work that runs without anyone at the keys: pages saved unattended and
+// pictures printed by /AP. A save or print the user starts from a viewer has shown its
+// message to the user and is not the run's failure.
+void NoteUnattendedFailure(int status, const char* message);
 // The command line is read: held lines are written for a batch run, dropped otherwise.
 void RunFailureModeKnown();
 // The text of an error box as it is shown (ShowErrorBox keeps it).

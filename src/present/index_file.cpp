@@ -109,7 +109,7 @@ bool WriteIndexFile(const char* pageName, const char* directory, int dimension, 
     IndexCompanionName(pageName, indexName, sizeof indexName);
     std::FILE* file = DosOpenFile(indexName, "wb");
     if (!file) {
-        NoteRunFailure(ExitStatus::CantCreate, ("ERROR creating index file " + std::string(indexName)).c_str());
+        NoteUnattendedFailure(ExitStatus::CantCreate, ("ERROR creating index file " + std::string(indexName)).c_str());
         return false;
     }
     if (count > kIndexNames) count = kIndexNames;
@@ -118,7 +118,7 @@ bool WriteIndexFile(const char* pageName, const char* directory, int dimension, 
     for (int i = 0; i < count; ++i) std::fprintf(file, "%s\r\n", names[i]);
     bool written = std::ferror(file) == 0;
     written = std::fclose(file) == 0 && written;
-    if (!written) NoteRunFailure(ExitStatus::IoError, ("ERROR writing index file " + std::string(indexName)).c_str());
+    if (!written) NoteUnattendedFailure(ExitStatus::IoError, ("ERROR writing index file " + std::string(indexName)).c_str());
     return written;
 }
 

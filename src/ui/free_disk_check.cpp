@@ -72,7 +72,7 @@ int FreeDiskCheck(int32_t required, int drive)
 int FreeSpaceAnswer(bool known, int64_t freeBytes, int32_t required)
 {
     if (known && freeBytes >= required) return 0;
-    NoteRunFailure(known ? ExitStatus::CantCreate : ExitStatus::IoError, known ? kNoRoom : kCannotRead);
+    NoteUnattendedFailure(known ? ExitStatus::CantCreate : ExitStatus::IoError, known ? kNoRoom : kCannotRead);
     if (!GraphicsActive)
         ShowErrorBox(24, 10, known ? kNoRoom : kCannotRead);
     else if (ImageHeader.colourView)

@@ -26,39 +26,20 @@ void Repeat(char c, int count)
 constexpr int kErrorInnerWidth = 39;
 constexpr int kErrorMessageWidth = 37;
 
-// The rows the message may take, and where a long one is broken: at a blank (which goes)
-// or after a folder separator (which stays), else at the full width. A message that does
-// not fit ends in "..." on the last row.
-constexpr int kErrorMessageRows = 3;
+// A message longer than its field goes on in the row below it, cut at the field's width
+// (the first row stays what it always showed); one that does not fit both rows ends in
+// "..." there.
+constexpr int kErrorMessageRows = 2;
 
 // The rows of `message`; false when it does not fit them whole.
-bool WrapMessage(const char* message, std::string (&lines)[kErrorMessageRows], int& count)
+bool WrapMessage(const char* message, std::string (&lines)[kErrorMessageRows])
 {
-    std::string rest = message;
-    count = 0;
-    while (!rest.empty() && count < kErrorMessageRows) {
-        if (rest.size() <= static_cast<size_t>(kErrorMessageWidth)) {
-            lines[count++] = rest;
-            rest.clear();
-            break;
-        }
-        size_t cut = kErrorMessageWidth;
-        size_t blank = rest.rfind(' ', kErrorMessageWidth);
-        size_t separator = rest.find_last_of("\\/", kErrorMessageWidth - 1);
-        // A blank is the better break when it comes after the last separator, or when what
-        // follows it (a path) then stands whole on the next row.
-        bool restFits = blank != std::string::npos && rest.size() - blank - 1 <= static_cast<size_t>(kErrorMessageWidth);
-        if (blank != std::string::npos && blank > 0 && (separator == std::string::npos || blank >= separator || restFits))
-            cut = blank;
-        else if (separator != std::string::npos && separator > 0)
-            cut = separator + 1;
-        lines[count++] = rest.substr(0, cut);
-        rest.erase(0, cut < rest.size() && rest[cut] == ' ' ? cut + 1 : cut);
-    }
-    if (count == 0) count = 1;
-    if (rest.empty()) return true;
+    const std::string text = message;
+    const size_t width = kErrorMessageWidth;
+    for (int i = 0; i < kErrorMessageRows; ++i) lines[i] = i * width < text.size() ? text.substr(i * width, width) : "";
+    if (text.size() <= kErrorMessageRows * width) return true;
     std::string& last = lines[kErrorMessageRows - 1];
-    last = last.substr(0, kErrorMessageWidth - 3) + "...";
+    last = last.substr(0, width - 3) + "...";
     return false;
 }
 
@@ -75,16 +56,13 @@ void ErrorWindowText(int column, int row, const char* message)
     Repeat(kHorizontal, 16);
     ConsolePutChar(static_cast<unsigned char>(kTopRight));
 
-    // A message of one line stands in the middle row; a longer one (a path) fills the
-    // three rows from the top.
     std::string lines[kErrorMessageRows];
-    int count = 0;
-    WrapMessage(message, lines, count);
-    const int first = count == 1 ? 1 : 0;
+    WrapMessage(message, lines);
+    ConsoleGotoXY(column, row + 1);
+    ConsolePrintf("%c%*s%c", kVertical, kErrorInnerWidth, "", kVertical);
     for (int i = 0; i < kErrorMessageRows; ++i) {
-        const char* line = i >= first && i - first < count ? lines[i - first].c_str() : "";
-        ConsoleGotoXY(column, row + 1 + i);
-        ConsolePrintf("%c %-*.*s %c", kVertical, kErrorMessageWidth, kErrorMessageWidth, line, kVertical);
+        ConsoleGotoXY(column, row + 2 + i);
+        ConsolePrintf("%c %-*.*s %c", kVertical, kErrorMessageWidth, kErrorMessageWidth, lines[i].c_str(), kVertical);
     }
     ConsoleGotoXY(column, row + 4);
     ConsolePrintf("%c%6s(Press any key to continue)%6s%c", kVertical, "", "", kVertical);
@@ -158,8 +136,7 @@ void ShowErrorBox(int column, int row, const char* message)
 bool FitsErrorBox(const char* message)
 {
     std::string lines[kErrorMessageRows];
-    int count = 0;
-    return WrapMessage(message ? message : "", lines, count);
+    return WrapMessage(message ? message : "", lines);
 }
 
 void InvalidOptionMessage() { ShowErrorBox(24, 10, "Invalid Option Selected"); }

@@ -73,7 +73,7 @@ void NoteOpenFailure(const char* name)
 {
     char line[160];
     std::snprintf(line, sizeof line, "ERROR opening %s", name);
-    NoteRunFailure(ExitStatus::CantCreate, line);
+    NoteUnattendedFailure(ExitStatus::CantCreate, line);
 }
 
 bool FileExists(const char* name)
@@ -132,7 +132,6 @@ bool AskForFile(const ScreenSaveWriter& writer, const Strip& strip, int32_t byte
             StripBar(UiColours.red);
             BgiSetColour(UiColours.red);
             GraphicsPrint(kTextX, kTextY, "ERROR opening %s", writer.name);
-            NoteOpenFailure(writer.name);
             WaitKeyOrClick();
             return false;
         }
@@ -171,7 +170,7 @@ bool WriteTheFile(const ScreenSaveWriter& writer, const ScreenSaveJob& job)
         unsigned error = static_cast<unsigned>(sink.failed ? sink.failureErrno : closeErrno);
         char line[160];
         std::snprintf(line, sizeof line, "ERROR writing %s (errno=%u)", writer.name, error);
-        NoteRunFailure(ExitStatus::IoError, line);
+        NoteUnattendedFailure(ExitStatus::IoError, line);
         if (writer.closeErrorMessage)
             StripError(writer.closeErrorMessage, closeResult, error);
         else if (result == 0)

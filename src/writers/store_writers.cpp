@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "core/display_state.h"
 #include "core/image_records.h"
-#include "core/run_status.h"
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
@@ -202,7 +200,6 @@ int RunStoreSave(const StoreWriter& writer)
         char text[140];
         std::snprintf(text, sizeof text, OnConsole() ? "ERROR opening %s\r" : "ERROR opening %s", writer.name);
         Tell(text, UiColours.red);
-        NoteRunFailure(ExitStatus::CantCreate, ("ERROR opening " + std::string(writer.name)).c_str());
         WaitKeyOrClick();
         return finish(0);
     }
@@ -233,7 +230,6 @@ int RunStoreSave(const StoreWriter& writer)
         else
             std::snprintf(text, sizeof text, "ERROR closing %s", writer.name);
         Tell(text, UiColours.red);
-        NoteRunFailure(ExitStatus::IoError, ("ERROR closing " + std::string(writer.name)).c_str());
         ErrorBeep();
         WaitKeyOrClick();
         DosDelete(writer.name);
