@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "options/config_file.h"
 #include "options/file_lists.h"
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "options/qualifiers.h"
 #include "core/settings.h"
 #include "options/settings_validation.h"
@@ -113,6 +115,26 @@ void ShowLogo(const char* programPath)
     MarkedCount = 0;
 }
 
+// A batch run that found none of its files. A host path names the file it looked for:
+// the message gives it whole, its middle left out only when it would not fit the box.
+void ReportNothingFound()
+{
+    const char* named = FirstNamedFile();
+    if (RunMode != 1 || !LooksLikeHostPath(named)) {
+        ShowErrorBox(24, 10, "ERROR -File(s) Not found in file list");
+        NoteRunFailure(ExitStatus::NoInput, "ERROR -File(s) Not found in file list");
+        return;
+    }
+    const std::string path = named;
+    std::string message = "File not found: " + path;
+    // Cut from the middle, a character more each time: the start says where, the end
+    // which file.
+    for (size_t left = path.size(); !FitsErrorBox(message.c_str()) && left > 0; --left)
+        message = "File not found: " + path.substr(0, left / 2) + "..." + path.substr(path.size() - (left - left / 2));
+    ShowErrorBox(24, 10, message.c_str());
+    NoteRunFailure(ExitStatus::NoInput, ("File not found: " + std::string(named)).c_str());
+}
+
 // The interactive run: the file list until the user leaves it.
 void RunInteractive()
 {
@@ -156,6 +178,7 @@ int KaleidonMain(int argc, char** argv)
 
     ReadConfigFile();
     ParseCommandLine(argc, argv);
+    RunFailureModeKnown();
     ValidateSettings();
     ProbeVesa();
     ShowLogo(programPath);
@@ -167,9 +190,9 @@ int KaleidonMain(int argc, char** argv)
         RunInteractive();
     } else {
         OpenFileList(Settings.FileListName);
-        if (MarkedCount == 0) ShowErrorBox(24, 10, "ERROR -File(s) Not found in file list");
+        if (MarkedCount == 0) ReportNothingFound();
         else ViewMarkedFiles();
     }
     ExitScreen();
-    return 0;
+    return RunExitStatus();
 }

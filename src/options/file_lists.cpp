@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "files/file_table.h"
 #include "platform/dos.h"
@@ -29,7 +30,10 @@ std::FILE* CreateList()
     ListPath(path, sizeof path);
     std::snprintf(Settings.FileListName, sizeof Settings.FileListName, "%s", path);
     std::FILE* file = DosOpenFile(path, "w");
-    if (!file) ShowErrorBox(24, 10, "ERROR opening temp list file");
+    if (!file) {
+        ShowErrorBox(24, 10, "ERROR opening temp list file");
+        NoteRunFailure(ExitStatus::CantCreate, "ERROR opening temp list file");
+    }
     return file;
 }
 
@@ -83,6 +87,36 @@ int FindEntry(const char* word)
     return -1;
 }
 
+// A folder of more entries than the table holds lists only the first 998 the directory
+// search returns: a file named for the run may be among those left out. It is let in, in
+// the place of a file nobody named, so that what the user asked for opens whatever the
+// folder holds. The slot it took, or -1 when the table has room (the file is then simply
+// not there) or the name is no plain file of the current folder.
+int AdmitNamedFile(const char* word)
+{
+    if (EntryCount < kFileTableSlots - 1 || !word[0] || std::strpbrk(word, "\\/:*?")) return -1;
+    DosFindData found;
+    if (DosFindFirst(word, 0, &found) != 0 || !SameName(found.name, word)) return -1;
+    for (int slot = EntryCount; slot >= 1; --slot) {
+        if (FileTable.names[slot][0] == ' ' || FileTable.marks[slot] != 0) continue;
+        std::snprintf(FileTable.names[slot], kFileNameBytes, "%s", found.name);
+        FileTable.sizes[slot] = static_cast<int32_t>(found.size > INT32_MAX ? INT32_MAX : found.size);
+        FileTable.dates[slot] = found.date;
+        return slot;
+    }
+    return -1;
+}
+
+// The entry of a named file: found in the table, or let in.
+int NamedEntry(const char* word, bool& admitted)
+{
+    int slot = FindEntry(word);
+    if (slot >= 0) return slot;
+    slot = AdmitNamedFile(word);
+    if (slot >= 0) admitted = true;
+    return slot;
+}
+
 }  // namespace
 
 bool ReadListWord(std::FILE* file, char* word, int size)
@@ -125,24 +159,28 @@ void WriteNameList(int count, const char* const* names)
 void OpenFileList(const char* name)
 {
     MarkedCount = 0;
+    bool admitted = false;
     if (RunMode == 2) {
         std::FILE* file = DosOpenFile(name, "r");
         if (!file) {
             ShowErrorBox(24, 10, "ERROR opening file list");
+            NoteRunFailure(ExitStatus::NoInput, "ERROR opening file list");
             return;
         }
         char word[128];
         // A list that names the same file again renumbers it; the count stays within its word.
         while (ReadListWord(file, word, sizeof word) && MarkedCount < INT16_MAX) {
-            int slot = FindEntry(word);
+            int slot = NamedEntry(word, admitted);
             if (slot >= 0) FileTable.marks[slot] = ++MarkedCount;
         }
         std::fclose(file);
     } else if (RunMode == 1) {
-        int slot = FindEntry(name);
+        int slot = NamedEntry(name, admitted);
         if (slot >= 0) {
             FileTable.marks[slot] = 1;
             MarkedCount = 1;
         }
     }
+    // The table stays in name order; the marks move with their names.
+    if (admitted) SortByName();
 }

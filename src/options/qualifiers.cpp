@@ -10,6 +10,7 @@
 
 #include "options/file_lists.h"
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "platform/dos.h"
 #include "ui/text_ui.h"
@@ -44,11 +45,29 @@ void CopyField(char* field, size_t size, const char* text)
     field[length] = '\0';
 }
 
+// Whether the word being applied came from the command line: a bad one there is a usage
+// error of the run, one in the configuration file is not.
+bool applyingCommandLine = false;
+
+// The first file named on the command line, whole (the settings field may cut it).
+std::string firstNamedFile;
+
 void ReportArgument(const char* token)
 {
     char shown[kShownArgumentChars + 1];
     CopyField(shown, sizeof shown, token);
     BadArgumentMessage(shown);
+    if (applyingCommandLine) NoteRunFailure(ExitStatus::Usage, ("Argument " + std::string(shown) + " unknown or bad value").c_str());
+}
+
+// A word with a "/" after its first character is a host path (/home/ann/pics/cat.jpg,
+// pics/cat.jpg), never a qualifier: the platform turns the paths of files that exist into
+// their DOS names before the program sees them, so one left is a file that is not there.
+// The array prefix may be written with "/" too and stays a qualifier.
+bool LooksLikeHostPathWord(const char* word)
+{
+    if (!word[0] || !std::strchr(word + 1, '/')) return false;
+    return !StartsWith(Upper(word), "/AF");
 }
 
 // The value after the qualifier letters, read as the run-time's conversions read it: leading
@@ -203,6 +222,8 @@ void TakeFileName(const char* name)
 int ApplyQualifier(const char* token, QualifierSource source)
 {
     const bool commandLine = source == QualifierSource::CommandLine;
+    applyingCommandLine = commandLine;
+    if (commandLine && LooksLikeHostPathWord(token)) return 0;
     const std::string word = Upper(token);
     SettingsRecord& s = Settings;
 
@@ -410,7 +431,10 @@ void ParseCommandLine(int argc, char** argv)
         case 0:
             names.push_back(argument);
             namesLast = true;
-            if (names.size() == 1) TakeFileName(argument);
+            if (names.size() == 1) {
+                firstNamedFile = argument;
+                TakeFileName(argument);
+            }
             break;
         case QualifierRow::ArrayFilePrefix: prefixGiven = true; break;
         case QualifierRow::ArrayFileType: typeGiven = true; break;
@@ -434,9 +458,14 @@ void ParseCommandLine(int argc, char** argv)
             ArrayAutoSave = 1;
         } else {
             ShowErrorBox(24, 10, "/AD,/AFx,/AEx & @FILE are all req'd");
+            NoteRunFailure(ExitStatus::Usage, "/AD,/AFx,/AEx & @FILE are all req'd");
         }
     }
 }
+
+const char* FirstNamedFile() { return firstNamedFile.c_str(); }
+
+bool LooksLikeHostPath(const char* word) { return word && LooksLikeHostPathWord(word); }
 
 void StripPrefix(int count, char* text)
 {

@@ -24,5 +24,12 @@ int ApplyQualifier(const char* token, QualifierSource source);
 // generation got all it needs.
 void ParseCommandLine(int argc, char** argv);
 
+// The first file named on the command line, as it was given ("" when none).
+const char* FirstNamedFile();
+
+// Whether a command-line word is a host path (a "/" after its first character) rather than
+// a qualifier or a DOS name.
+bool LooksLikeHostPath(const char* word);
+
 // Removes the first `count` characters of `text` in place (all of them when it is shorter).
 void StripPrefix(int count, char* text);

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/display_state.h"
 #include "core/image_records.h"
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "display/display_modes.h"
 #include "display/renderer.h"
@@ -146,6 +148,28 @@ bool AskJpegQuality()
     return true;
 }
 
+// Whether the folder a prefix names ("D:\OUT\PIC" names D:\OUT) is there: pages
+// written into a missing folder would all fail. A drive alone or a root is left to the
+// free-space check.
+bool PrefixFolderExists(const char* prefix)
+{
+    size_t end = 0;
+    for (size_t i = 0; prefix[i]; ++i)
+        if (prefix[i] == '\\' || prefix[i] == '/' || prefix[i] == ':') end = i + 1;
+    std::string folder(prefix, end);
+    if (!folder.empty() && folder.back() != ':') folder.pop_back();
+    if (folder.empty() || folder.back() == ':') return true;
+    int attributes = DosGetAttributes(folder.c_str());
+    return attributes >= 0 && (attributes & kAttrDirectory);
+}
+
+// A refusal of the set-up, on screen and in the run's record.
+void RefuseArray(int status, const char* message)
+{
+    ShowErrorBox(24, 10, message);
+    NoteRunFailure(status, message);
+}
+
 // The checks of an unattended save and the room its pages need. False ends the walk.
 bool PrepareAutoSave(ArrayRun& run)
 {
@@ -157,25 +181,35 @@ bool PrepareAutoSave(ArrayRun& run)
     if (!PrefixNameValid(run.prefix)) {
         ViewOutcome = 1;
         ArrayMode = 0;
-        ShowErrorBox(24, 10, "Filename should be 1-6 chars");
+        RefuseArray(ExitStatus::Usage, "Filename should be 1-6 chars");
         return false;
     }
     if (run.saveType == PageFileType::None) {
         ArrayMode = 0;
-        ShowErrorBox(24, 10, "/AExxx is invalid");
+        RefuseArray(ExitStatus::Usage, "/AExxx is invalid");
         return false;
     }
     if (run.layout.dimension == 0) {
         ArrayMode = 0;
-        ShowErrorBox(24, 10, "Invalid dimension for /AD");
+        RefuseArray(ExitStatus::Usage, "Invalid dimension for /AD");
+        return false;
+    }
+    if (!PrefixFolderExists(run.prefix)) {
+        ArrayMode = 0;
+        RefuseArray(ExitStatus::CantCreate, "Invalid Disk/Directory in prefix");
         return false;
     }
     long required = run.layout.pages * PageBytes(ScreenX(), ScreenY());
     if (required > 0x7FFFFFFFL) required = 0x7FFFFFFFL;
-    if (FreeDiskCheck(static_cast<int32_t>(required), PrefixDrive(run.prefix)) != 0) {
+    // No page is drawn yet and the screen is still text: the answer is shown in its box,
+    // not only beeped as while pages are drawn unattended.
+    ArrayMode = 0;
+    bool room = FreeDiskCheck(static_cast<int32_t>(required), PrefixDrive(run.prefix)) == 0;
+    if (!room) {
         ErrorBeep();
         return false;
     }
+    ArrayMode = 1;
     return run.saveType != PageFileType::Jpg || AskJpegQuality();
 }
 
@@ -340,7 +374,10 @@ bool CompletePage(ArrayRun& run)
         if (ArrayAutoSave) {
             char* name = PresetName(run.saveType);
             PageFileName(run.prefix, run.page, run.saveType, name, kSaveNameBytes);
+            // A page that could not be written stops the run: the next ones would fail the same way.
+            int failures = RunFailure.count;
             SaveWithIndex(run, run.saveType);
+            if (RunFailure.count != failures) return false;
             break;
         }
         int key = WaitKeyOrClick();

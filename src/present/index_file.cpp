@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/run_status.h"
 #include "platform/dos.h"
 #include "writers/save_dialogue.h"
 
@@ -107,13 +108,18 @@ bool WriteIndexFile(const char* pageName, const char* directory, int dimension, 
     char indexName[kSaveNameBytes + 8];
     IndexCompanionName(pageName, indexName, sizeof indexName);
     std::FILE* file = DosOpenFile(indexName, "wb");
-    if (!file) return false;
+    if (!file) {
+        NoteUnattendedFailure(ExitStatus::CantCreate, ("ERROR creating index file " + std::string(indexName)).c_str());
+        return false;
+    }
     if (count > kIndexNames) count = kIndexNames;
     if (count < 0) count = 0;
     std::fprintf(file, "%s\r\n%d\r\n%d\r\n%d\r\n", directory, dimension, count, background);
     for (int i = 0; i < count; ++i) std::fprintf(file, "%s\r\n", names[i]);
     bool written = std::ferror(file) == 0;
-    return std::fclose(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written) NoteUnattendedFailure(ExitStatus::IoError, ("ERROR writing index file " + std::string(indexName)).c_str());
+    return written;
 }
 
 bool ParseIndexText(const char* text, size_t length, const char* currentDirectory, IndexRecord& record)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "display/shell.h"
 #include "files/file_table.h"
@@ -113,8 +114,28 @@ Outcome ViewText(int entry, int16_t& imageNumber, const ViewRequest& request)
     return Outcome::LeftPresentation;
 }
 
+// What a read leaves in the run's record: a file that showed nothing, was not cancelled and
+// noted nothing of its own is noted as unreadable, with the message its reader showed.
+struct ReadWatch {
+    int32_t shown = PicturesShown;
+    int failures = RunFailure.count;
+    int messages = RunFailure.shownCount;
+};
+
+void NoteIfNotShown(const ReadWatch& before, const char* fileName)
+{
+    if (PicturesShown != before.shown || RunFailure.count != before.failures || ImageStatus == kStatusCancelled) return;
+    char line[200];
+    std::snprintf(line, sizeof line, "%s: %s", fileName,
+                  RunFailure.shownCount != before.messages ? RunFailure.lastShown : "cannot be read as a picture");
+    NoteRunFailure(ExitStatus::DataError, line);
+}
+
 Outcome NotSupported(int entry, int16_t& imageNumber)
 {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s: File type NOT supported.", FileTable.names[entry]);
+    NoteRunFailure(ExitStatus::DataError, line);
     if (AbortRequested()) ImageStatus = kStatusCancelled;
     if (ArrayMode) {
         ErrorBeep();
@@ -180,18 +201,24 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     case ReaderChoice::Iff:
     case ReaderChoice::Tiff:
     case ReaderChoice::GemImg:
-    case ReaderChoice::MacPaint:
+    case ReaderChoice::MacPaint: {
+        ReadWatch watch;
         ImageHeader.kind = dispatch.kind;
         ReaderFor(dispatch.reader)(request);
         ImageHeader.lastKind = ImageHeader.kind;
+        NoteIfNotShown(watch, request.fileName);
         return Outcome::Shown;
-    case ReaderChoice::Hpgl:
+    }
+    case ReaderChoice::Hpgl: {
         // Plots are drawn at a paper size of their own and have no place in an array.
         if (ArrayMode) return Outcome::Shown;
+        ReadWatch watch;
         ImageHeader.kind = dispatch.kind;
         PlotFileView(request);
         ImageHeader.lastKind = ImageHeader.kind;
+        NoteIfNotShown(watch, request.fileName);
         return Outcome::Shown;
+    }
     default:
         // Formats whose readers this build does not have are refused like unknown ones.
         return NotSupported(entry, imageNumber);

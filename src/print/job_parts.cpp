@@ -10,6 +10,7 @@
 #include "print/print_palette.h"
 #include "print/printer_channel.h"
 #include "core/image_records.h"
+#include "core/run_status.h"
 #include "ui/text_ui.h"
 
 uint8_t* JobBuffers::Get(size_t count)
@@ -61,6 +62,7 @@ bool OpenJobPrintFile(const PrintSource& source)
     char name[128], message[160];
     PrintFileName(source.fileName, name, sizeof name);
     std::snprintf(message, sizeof message, "ERROR creating print file %s", name);
+    NoteUnattendedFailure(ExitStatus::CantCreate, message);
     ErrorBeep();
     ShowJobMessage(message);
     return false;

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "print/printer_channel.h"
 #include "core/image_records.h"
+#include "core/run_status.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 
@@ -49,6 +50,7 @@ bool JobAborted()
             BgiBar(2, 10, 259, 17);
         }
         ShowJobMessage("Printer Offline or Out of Paper");
+        NoteUnattendedFailure(ExitStatus::IoError, "Printer Offline or Out of Paper");
         if (Settings.AutoPlot) ImageStatus = kStatusCancelled;
         return true;
     }

@@ -9,6 +9,7 @@
 #include "print/printer_channel.h"
 #include "print/two_colour_print.h"
 #include "core/image_records.h"
+#include "core/run_status.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 #include "ui/pauses.h"
@@ -69,6 +70,7 @@ ViewerPrintOutcome PrintFromViewer(const PrintSource& source, bool unattended)
             BgiSetColour(UiColours.red);
             GraphicsPrint(2, 2, "Printer Offline or Out of Paper");
         }
+        NoteUnattendedFailure(ExitStatus::IoError, "Printer Offline or Out of Paper");
         WaitForAbortKey();
         return ViewerPrintOutcome::kPrinterNotReady;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "platform/console.h"
 #include "ui/text_ui.h"
 
@@ -39,6 +40,9 @@ void ReportWidthLimit(const ViewRequest& request)
 void ReportOpenFailure(const ViewRequest& request)
 {
     ConsolePrintf("ERROR: Not able to open file %s\r\n", request.fileName);
+    char line[160];
+    std::snprintf(line, sizeof line, "ERROR: Not able to open file %s", request.fileName);
+    NoteRunFailure(ExitStatus::NoInput, line);
 }
 
 bool PanelWanted(const ViewRequest& request)

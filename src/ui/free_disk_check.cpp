@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/display_state.h"
 #include "platform/bgi.h"
 #include "platform/console.h"
@@ -71,6 +72,7 @@ int FreeDiskCheck(int32_t required, int drive)
 int FreeSpaceAnswer(bool known, int64_t freeBytes, int32_t required)
 {
     if (known && freeBytes >= required) return 0;
+    NoteUnattendedFailure(known ? ExitStatus::CantCreate : ExitStatus::IoError, known ? kNoRoom : kCannotRead);
     if (!GraphicsActive)
         ShowErrorBox(24, 10, known ? kNoRoom : kCannotRead);
     else if (ImageHeader.colourView)

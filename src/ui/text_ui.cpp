@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "core/display_state.h"
 #include "platform/bgi.h"
@@ -25,6 +26,23 @@ void Repeat(char c, int count)
 constexpr int kErrorInnerWidth = 39;
 constexpr int kErrorMessageWidth = 37;
 
+// A message longer than its field goes on in the row below it, cut at the field's width
+// (the first row stays what it always showed); one that does not fit both rows ends in
+// "..." there.
+constexpr int kErrorMessageRows = 2;
+
+// The rows of `message`; false when it does not fit them whole.
+bool WrapMessage(const char* message, std::string (&lines)[kErrorMessageRows])
+{
+    const std::string text = message;
+    const size_t width = kErrorMessageWidth;
+    for (int i = 0; i < kErrorMessageRows; ++i) lines[i] = i * width < text.size() ? text.substr(i * width, width) : "";
+    if (text.size() <= kErrorMessageRows * width) return true;
+    std::string& last = lines[kErrorMessageRows - 1];
+    last = last.substr(0, width - 3) + "...";
+    return false;
+}
+
 void ErrorWindowText(int column, int row, const char* message)
 {
     ConsoleInfo saved{};
@@ -38,12 +56,14 @@ void ErrorWindowText(int column, int row, const char* message)
     Repeat(kHorizontal, 16);
     ConsolePutChar(static_cast<unsigned char>(kTopRight));
 
+    std::string lines[kErrorMessageRows];
+    WrapMessage(message, lines);
     ConsoleGotoXY(column, row + 1);
     ConsolePrintf("%c%*s%c", kVertical, kErrorInnerWidth, "", kVertical);
-    ConsoleGotoXY(column, row + 2);
-    ConsolePrintf("%c %-*.*s %c", kVertical, kErrorMessageWidth, kErrorMessageWidth, message, kVertical);
-    ConsoleGotoXY(column, row + 3);
-    ConsolePrintf("%c%*s%c", kVertical, kErrorInnerWidth, "", kVertical);
+    for (int i = 0; i < kErrorMessageRows; ++i) {
+        ConsoleGotoXY(column, row + 2 + i);
+        ConsolePrintf("%c %-*.*s %c", kVertical, kErrorMessageWidth, kErrorMessageWidth, lines[i].c_str(), kVertical);
+    }
     ConsoleGotoXY(column, row + 4);
     ConsolePrintf("%c%6s(Press any key to continue)%6s%c", kVertical, "", "", kVertical);
     ConsoleGotoXY(column, row + 5);
@@ -103,6 +123,7 @@ void DrawBoxBottom(int width)
 void ShowErrorBox(int column, int row, const char* message)
 {
     if (!message) message = "";
+    RememberShownMessage(message);
     ErrorBeep();
     // While arrays are drawn unattended nobody is there to press a key: the beep must do.
     if (ArrayMode) return;
@@ -110,6 +131,12 @@ void ShowErrorBox(int column, int row, const char* message)
         ErrorBarGraphics(message);
     else
         ErrorWindowText(column, row, message);
+}
+
+bool FitsErrorBox(const char* message)
+{
+    std::string lines[kErrorMessageRows];
+    return WrapMessage(message ? message : "", lines);
 }
 
 void InvalidOptionMessage() { ShowErrorBox(24, 10, "Invalid Option Selected"); }

@@ -30,6 +30,9 @@ void DrawBoxBottom(int width);
 // The error window at (column, row) of the current text window, or the one-line bar at the
 // top of a graphics screen; waits for a key or click. Only beeps while ArrayMode is set.
 void ShowErrorBox(int column, int row, const char* message);
+// Whether the text window of ShowErrorBox shows `message` whole: 37 characters a row on
+// up to two rows.
+bool FitsErrorBox(const char* message);
 void ErrorBeep();
 void DoneBeep();
 void WaitSeconds(int seconds);

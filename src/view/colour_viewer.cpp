@@ -2,6 +2,7 @@
 
 #include "options/options_menu.h"
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "display/shell.h"
 #include "files/file_table.h"
@@ -491,6 +492,7 @@ int32_t ColourViewer(const ViewRequest& request)
         shown = outer;
         return 0;
     }
+    ++PicturesShown;
 
     GraphicsActive = 1;
     bool gifStillReading = ImageHeader.kind == ImageKind::Gif && GifPhase != kGifFinished;

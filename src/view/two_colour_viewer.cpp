@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/process_state.h"
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "display/display_modes.h"
 #include "display/shell.h"
@@ -212,6 +213,7 @@ void TwoColourViewer(const ViewRequest& request)
 {
     const ViewRequest* outer = shown;
     shown = &request;
+    ++PicturesShown;
     DisplayStateRecord& d = DisplayState;
     d.firstByte = 0;
     d.firstRow = 0;

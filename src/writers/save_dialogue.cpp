@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/run_status.h"
 #include "core/settings.h"
 #include "display/display_modes.h"
 #include "platform/bgi.h"
@@ -66,6 +67,13 @@ void ReadAnswer(int x, char* answer)
 {
     BgiMoveTo(x, kTextY);
     GraphicsInput(answer, UiColours.black);
+}
+
+void NoteOpenFailure(const char* name)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "ERROR opening %s", name);
+    NoteUnattendedFailure(ExitStatus::CantCreate, line);
 }
 
 bool FileExists(const char* name)
@@ -145,6 +153,7 @@ bool WriteTheFile(const ScreenSaveWriter& writer, const ScreenSaveJob& job)
     std::FILE* file = DosOpenFile(writer.name, "wb");
     if (!file) {
         if (writer.tellsOpenFailure) std::fprintf(stderr, "can't open %s\n", writer.name);
+        NoteOpenFailure(writer.name);
         // The create test left an empty file of that name: it must not stay as if saved.
         DosDelete(writer.name);
         return false;
@@ -159,6 +168,9 @@ bool WriteTheFile(const ScreenSaveWriter& writer, const ScreenSaveJob& job)
     if (incomplete) {
         unsigned closeResult = static_cast<uint16_t>(closed != 0 ? closed : EOF);
         unsigned error = static_cast<unsigned>(sink.failed ? sink.failureErrno : closeErrno);
+        char line[160];
+        std::snprintf(line, sizeof line, "ERROR writing %s (errno=%u)", writer.name, error);
+        NoteUnattendedFailure(ExitStatus::IoError, line);
         if (writer.closeErrorMessage)
             StripError(writer.closeErrorMessage, closeResult, error);
         else if (result == 0)

@@ -405,7 +405,9 @@ TEST(TallPictureProgram, PicturesTooLargeForExtendedMemoryAreRefusedWithAMessage
             {"KALEIDON_SNAPSHOTS", folder.path() + "/snaps"},
             {"KALEIDON_SCRIPT", folder.Write("script.txt", "snap refused\nkey Esc\n")}};
         ProgramRun run = RunProgram(KALEIDON_BINARY, {file.name}, variables, folder.path());
-        EXPECT_EQ(run.status, 0) << run.errorOutput;
+        // A picture the run could not show ends it as bad data.
+        EXPECT_EQ(run.status, 65) << run.errorOutput;
+        EXPECT_EQ(run.errorOutput, "kaleidon: " + std::string(file.name) + ": ERROR allocating buffer for image\n");
         Snapshot snap = ReadSnapshot(folder, "refused");
         ASSERT_TRUE(snap.found);
         EXPECT_EQ(snap.mode, "text");

@@ -159,7 +159,10 @@ TEST_F(WalkTest, TextAndUnsupportedFilesDropOutOfAShowWithBeeps)
                          "snap b1\nkey Space\n"
                          "snap a2\nkey Space\n"
                          "snap b2\nkey Esc\n");
-    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    // The show went on, but one file of the list could not be shown: the run says so.
+    // A text file in a show is passed over by design and is no failure.
+    ASSERT_EQ(run.status, 65) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput, "kaleidon: X.DAT: File type NOT supported.\n");
     Snapshot a1 = ReadSnapshot(folder, "a1"), b1 = ReadSnapshot(folder, "b1");
     Snapshot a2 = ReadSnapshot(folder, "a2"), b2 = ReadSnapshot(folder, "b2");
     EXPECT_EQ(a1.mode, "0x13");
@@ -177,7 +180,8 @@ TEST_F(WalkTest, AFileOfAnUnknownTypeAloneIsRefusedWithAMessage)
 {
     folder.Write("X.DAT", "data");
     ProgramRun run = Run({"X.DAT"}, "snap refused\nkey Enter\n");
-    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    ASSERT_EQ(run.status, 65) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput, "kaleidon: X.DAT: File type NOT supported.\n");
     std::string screen = folder.Read("snaps/refused.txt");
     EXPECT_NE(screen.find("File type NOT supported."), std::string::npos) << screen;
     EXPECT_EQ(ReadSnapshot(folder, "refused").mode, "text");
