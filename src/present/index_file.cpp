@@ -144,7 +144,7 @@ bool ParseIndexText(const char* text, size_t length, const char* currentDirector
     // A page holds n^2 pictures at most, whatever the file claims.
     int wanted = count < dimension * dimension ? count : dimension * dimension;
     while (record.count < wanted && (wordLength = NextWord(p, end, word, sizeof word)) > 0) {
-        if (wordLength < kFileNameBytes) std::snprintf(record.names[record.count], kFileNameBytes, "%s", word);
+        if (wordLength < kFileNameBytes) std::memcpy(record.names[record.count], word, wordLength + 1);
         ++record.count;
     }
     return true;
