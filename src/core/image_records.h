@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/palette.h"
+#include "platform/dos.h"
 
 
 // The kind of picture being read. The dispatcher sets it before a reader is called; some
@@ -51,7 +52,7 @@ struct ViewRequest {
     bool indexPageOpen = false;       // an index page is being shown: failures only beep
     bool storeOnly = false;           // decoded into the store and left there: no panel, no viewer, no waits
     int16_t imageNumber = 1;          // position from 1 in the presentation, ImageSummary index
-    char fileName[80] = {};           // path of the file to read
+    char fileName[kDosPathBytes] = {};  // path of the file to read
 };
 
 // The facts a reader leaves behind; each read overwrites them.

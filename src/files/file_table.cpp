@@ -65,12 +65,11 @@ void SortByMark()
 }
 
 // The buffer holds at least sizeof CurrentPath bytes; a directory too deep for that is
-// cut rather than written past the end.
+// cut rather than written past the end (this is the file list's line).
 void GetCurrentPath(char* buffer)
 {
-    char directory[260] = "";
+    char directory[kDosPathBytes] = "";
     if (DosGetCurrentDirectory(0, directory, sizeof directory) != 0) directory[0] = '\0';
-    directory[sizeof directory - 1] = '\0';
     buffer[0] = static_cast<char>('A' + DosGetDrive());
     buffer[1] = ':';
     buffer[2] = '\\';
@@ -79,4 +78,14 @@ void GetCurrentPath(char* buffer)
     if (length > room) length = room;
     std::memcpy(buffer + 3, directory, length);
     buffer[3 + length] = '\0';
+}
+
+bool GetCurrentPath(char* buffer, size_t size)
+{
+    if (size < 4) return false;
+    buffer[0] = static_cast<char>('A' + DosGetDrive());
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    buffer[3] = '\0';
+    return DosGetCurrentDirectory(0, buffer + 3, static_cast<int>(size - 3)) == 0;
 }

@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+// The longest DOS path (drive, folders and name, with its terminating zero) the program
+// holds. A DOS path is a host path with a drive's folder written as "X:\" and each name as
+// one of at most 12 characters, so it is about as long as the host path at most, and the
+// host takes no path of more than 4,096 bytes.
+constexpr size_t kDosPathBytes = 4096 + 8;
+
 // DOS error numbers left in DosLastError() by a failed call.
 enum DosError : int {
     kDosOk = 0,

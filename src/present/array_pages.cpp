@@ -18,6 +18,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/platform.h"
+#include "present/generated_pages.h"
 #include "ui/free_disk_check.h"
 #include "ui/input.h"
 #include "ui/menu.h"
@@ -245,10 +246,22 @@ void SaveWithIndex(const ArrayRun& run, PageFileType type)
     BothWindowsToBankZero();
     WholeScreenArea();
     const char* name = SavePage(type);
-    if (!name[0] || DosGetAttributes(name) < 0) return;
+    // A save called off or failed leaves no index, whatever file of that name is there.
+    if (!LastScreenSaveWritten()) return;
     if (!WriteIndexFile(name, run.sourceDirectory, run.layout.dimension, run.cells, Settings.ArrayBackground,
                         run.names))
         ErrorBeep();
+    if (ArrayAutoSave) {
+        char indexName[kSaveNameBytes + 8];
+        IndexCompanionName(name, indexName, sizeof indexName);
+        NoteFileMade(name);
+        NoteFileMade(indexName);
+    }
+}
+
+bool ColourPicture(ImageKind kind)
+{
+    return kind != ImageKind::None && kind != ImageKind::TextFile && !IsTwoColourKind(kind);
 }
 
 void ClearToBackground()
@@ -303,13 +316,18 @@ bool ArraySetUp(ArrayRun& run)
     }
     run.layout = LayOutArray(dimension, ScreenX(), ScreenY(), MarkedCount);
     if (ArrayAutoSave && !PrepareAutoSave(run)) return false;
+    if (ArrayAutoSave) {
+        // The pictures of the pages are not to be written over, not even by a page of this run.
+        for (int entry = 1; entry <= EntryCount && entry < kFileTableSlots; ++entry)
+            if (FileTable.marks[entry]) NoteFileRead(FileTable.names[entry]);
+    }
     if (run.layout.dimension == 0) {
         ArrayMode = 0;
         ShowErrorBox(24, 10, "Invalid dimension for /AD");
         return false;
     }
     Settings.ArrayDimension = static_cast<int16_t>(run.layout.dimension);
-    GetCurrentPath(run.sourceDirectory);
+    GetCurrentPath(run.sourceDirectory, sizeof run.sourceDirectory);
 
     BuildStandardPalette(StandardPalette);
     WorkingPalette = StandardPalette;
@@ -366,14 +384,26 @@ void DrawSizeLabels(const ArrayRun& run, int count)
 
 bool CompletePage(ArrayRun& run)
 {
-    // Saving writes the colours the page is drawn in.
-    if (MarkedCount != 1) WorkingPalette = StandardPalette;
+    // Saving writes the colours the page is drawn in: one colour picture's own palette,
+    // else the page's (a two-colour picture is drawn in the page's black and white).
+    if (MarkedCount != 1 || !ColourPicture(ImageHeader.kind)) {
+        WorkingPalette = StandardPalette;
+        LoadPalette(StandardPalette);
+    }
     for (;;) {
         BothWindowsToBankZero();
         DrawSizeLabels(run, run.cells);
         if (ArrayAutoSave) {
+            // Numbers already taken by other files are passed over.
+            int number = FreePageNumber(run.prefix, run.fileNumber + 1, run.saveType);
+            if (number == 0) {
+                ErrorBeep();
+                NoteUnattendedFailure(ExitStatus::CantCreate, "no free page number left for the prefix");
+                return false;
+            }
+            run.fileNumber = number;
             char* name = PresetName(run.saveType);
-            PageFileName(run.prefix, run.page, run.saveType, name, kSaveNameBytes);
+            PageFileName(run.prefix, number, run.saveType, name, kSaveNameBytes);
             // A page that could not be written stops the run: the next ones would fail the same way.
             int failures = RunFailure.count;
             SaveWithIndex(run, run.saveType);

@@ -12,9 +12,10 @@ struct ArrayRun {
     ArrayLayout layout;
     int page = 1;                         // the page being filled, from 1
     int cells = 0;                        // cells framed on it
+    int fileNumber = 0;                   // the number of the last page file written unattended
     PageFileType saveType = PageFileType::None;   // the unattended save
     char prefix[81] = {};
-    char sourceDirectory[81] = {};        // where the pictures are read from
+    char sourceDirectory[kDosPathBytes] = {};   // where the pictures are read from, whole
     char names[kIndexNames][kFileNameBytes] = {};  // the page list, in cell order
 };
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/dos.h"
+
 namespace {
 
 struct DispatchRule {
@@ -44,8 +46,9 @@ constexpr DispatchRule kRules[] = {
     {".JPG", ReaderChoice::Jpeg, ImageKind::Jpeg},
 };
 
-// Names handed over are at most a DOS path; anything longer is tested on its first part.
-constexpr size_t kNameBytes = 128;
+// Names handed over are at most a DOS path (index pages hand over whole paths); anything
+// longer is tested on its first part.
+constexpr size_t kNameBytes = kDosPathBytes;
 
 }  // namespace
 

@@ -20,18 +20,19 @@ const char* NamePart(const char* path)
     return base;
 }
 
-// The next word of the text, at most size - 1 characters kept; false at the end.
-bool NextWord(const char*& p, const char* end, char* word, size_t size)
+// The next word of the text: its whole length (0 at the end of the text), of which at
+// most size - 1 characters are kept in `word`.
+size_t NextWord(const char*& p, const char* end, char* word, size_t size)
 {
     while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
-    if (p >= end) return false;
-    size_t length = 0;
+    size_t length = 0, kept = 0;
     while (p < end && !std::isspace(static_cast<unsigned char>(*p))) {
-        if (length + 1 < size) word[length++] = *p;
+        if (kept + 1 < size) word[kept++] = *p;
+        ++length;
         ++p;
     }
-    word[length] = '\0';
-    return true;
+    word[kept] = '\0';
+    return length;
 }
 
 // A whole decimal number of a few digits, else false.
@@ -125,15 +126,20 @@ bool WriteIndexFile(const char* pageName, const char* directory, int dimension, 
 bool ParseIndexText(const char* text, size_t length, const char* currentDirectory, IndexRecord& record)
 {
     record = IndexRecord{};
+    // Text has no zero bytes; a word cut at one would name something else.
+    if (std::memchr(text, '\0', length)) return false;
     const char* p = text;
     const char* end = text + length;
-    char word[96];
-    if (!NextWord(p, end, word, sizeof word)) return false;
+    char word[kDosPathBytes];
+    size_t wordLength = NextWord(p, end, word, sizeof word);
+    if (wordLength == 0) return false;
     if (std::strchr(word, ':')) {
-        std::snprintf(record.directory, sizeof record.directory, "%.80s", word);
+        if (wordLength >= sizeof record.directory) return false;
+        std::snprintf(record.directory, sizeof record.directory, "%s", word);
         if (!NextWord(p, end, word, sizeof word)) return false;
     } else {
-        std::snprintf(record.directory, sizeof record.directory, "%.80s", currentDirectory);
+        if (std::strlen(currentDirectory) >= sizeof record.directory) return false;
+        std::snprintf(record.directory, sizeof record.directory, "%s", currentDirectory);
     }
     int dimension = 0, count = 0, background = 0;
     if (!SmallNumber(word, dimension) || dimension < 2 || dimension > 12) return false;
@@ -143,8 +149,8 @@ bool ParseIndexText(const char* text, size_t length, const char* currentDirector
     record.background = background;
     // A page holds n^2 pictures at most, whatever the file claims.
     int wanted = count < dimension * dimension ? count : dimension * dimension;
-    while (record.count < wanted && NextWord(p, end, word, sizeof word)) {
-        std::snprintf(record.names[record.count], kFileNameBytes, "%.12s", word);
+    while (record.count < wanted && (wordLength = NextWord(p, end, word, sizeof word)) > 0) {
+        if (wordLength < kFileNameBytes) std::memcpy(record.names[record.count], word, wordLength + 1);
         ++record.count;
     }
     return true;

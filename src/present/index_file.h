@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "files/file_table.h"
+#include "platform/dos.h"
 
 enum class PageFileType { None, Gif, Bmp, Pcx, Jpg };
 
@@ -26,11 +27,11 @@ constexpr int kIndexNames = 144;
 
 // What an index file holds.
 struct IndexRecord {
-    char directory[81] = {};     // where the pictures are, "C:\PICS"
+    char directory[kDosPathBytes] = {};   // where the pictures are, "C:\PICS", whole
     int dimension = 0;           // cells a side of the page
     int count = 0;               // names read (at most the count the file gives, at most 144)
     int background = 0;          // 0 black, 1 white
-    char names[kIndexNames][kFileNameBytes] = {};
+    char names[kIndexNames][kFileNameBytes] = {};   // a word too long for a name: empty
 };
 
 // Writes the index of the page just saved as `pageName` (beside it, the name up to its
@@ -42,7 +43,9 @@ bool WriteIndexFile(const char* pageName, const char* directory, int dimension, 
 // Reads an index file given as its text. When the first word has no ":" the directory is
 // `currentDirectory` and the first word is already the dimension. Reading stops at the end
 // of the text. False when the numbers are missing or out of range (dimension 2..12,
-// background 0 or 1): the file is then no index.
+// background 0 or 1), the directory is longer than a DOS path or the text holds a zero
+// byte: the file is then no index. A directory or name is never cut, which could make it
+// another's; a word too long for a name is kept empty, so its cell finds no picture.
 bool ParseIndexText(const char* text, size_t length, const char* currentDirectory, IndexRecord& record);
 // The same from a file; false when it cannot be read or is no index.
 bool ReadIndexFile(const char* name, const char* currentDirectory, IndexRecord& record);

@@ -12,6 +12,7 @@
 #include "files/file_table.h"
 #include "platform/dos.h"
 #include "platform/platform.h"
+#include "present/generated_pages.h"
 #include "present/index_file.h"
 #include "present/read_picture.h"
 #include "ui/pauses.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr size_t kPathBytes = 80;   // ViewRequest::fileName
+constexpr size_t kPathBytes = kDosPathBytes;   // ViewRequest::fileName: whole paths
 
 struct Level {
     char image[kPathBytes] = {};    // the index page's picture, with its drive and directory
@@ -41,31 +42,35 @@ bool SamePath(const char* a, const char* b)
     return *a == *b;
 }
 
-// "C:\PICS" and "A.GIF" give "C:\PICS\A.GIF" (one backslash at a root).
-void JoinPath(const char* directory, const char* name, char* path, size_t size)
+// "C:\PICS" and "A.GIF" give "C:\PICS\A.GIF" (one backslash at a root). False when the
+// whole path does not fit: a path cut short would name another file.
+bool JoinPath(const char* directory, const char* name, char* path, size_t size)
 {
     size_t length = std::strlen(directory);
     const char* between = length > 0 && directory[length - 1] == '\\' ? "" : "\\";
-    std::snprintf(path, size, "%.60s%s%.12s", directory, between, name);
+    int written = std::snprintf(path, size, "%s%s%s", directory, between, name);
+    if (written >= 0 && static_cast<size_t>(written) < size) return true;
+    path[0] = '\0';
+    return false;
 }
 
 // Makes `directory` ("D:\PICS") current; false, with the place as it was, when the drive
 // or the directory cannot be reached.
 bool ChangeTo(const char* directory)
 {
-    char before[81];
-    GetCurrentPath(before);
+    char before[kPathBytes];
+    GetCurrentPath(before, sizeof before);
     if (SamePath(before, directory)) return true;
     if (std::strlen(directory) < 3 || directory[1] != ':' || !std::isalpha(static_cast<unsigned char>(directory[0])))
         return false;
     const int drive = DosGetDrive();
     DosSetDrive(std::toupper(static_cast<unsigned char>(directory[0])) - 'A');
-    char now[81];
-    GetCurrentPath(now);
+    char now[kPathBytes];
+    GetCurrentPath(now, sizeof now);
     bool reached = now[0] == std::toupper(static_cast<unsigned char>(directory[0])) &&
                    DosChangeDirectory(directory + 2) == 0;
     if (reached) {
-        GetCurrentPath(now);
+        GetCurrentPath(now, sizeof now);
         reached = SamePath(now, directory);
     }
     if (!reached) {
@@ -81,8 +86,8 @@ bool OpenLevel(const Level& level)
 {
     char companion[kPathBytes + 8];
     IndexCompanionName(level.image, companion, sizeof companion);
-    char current[81];
-    GetCurrentPath(current);
+    char current[kPathBytes];
+    GetCurrentPath(current, sizeof current);
     IndexRecord record;
     if (!ReadIndexFile(companion, current, record)) {
         ShowErrorBox(24, 10, "Index file is damaged");
@@ -90,7 +95,7 @@ bool OpenLevel(const Level& level)
     }
     if (Settings.IndexDriveOverride) record.directory[0] = Settings.IndexDrive;
     if (!ChangeTo(record.directory)) {
-        ShowErrorBox(24, 10, "Invalid Disk/Directory in Index");
+            ShowErrorBox(24, 10, "Invalid Disk/Directory in Index");
         return false;
     }
     ScanDirectory(1);
@@ -129,9 +134,10 @@ void Show(const char* path, int imageNumber, int imageCount, bool indexPage, Sto
     request.commandLineViewing = RunMode != 0;
     request.graphicsModeActive = GraphicsActive != 0;
     request.indexPageOpen = indexPage;
-    std::snprintf(request.fileName, sizeof request.fileName, "%.79s", path);
+    std::snprintf(request.fileName, sizeof request.fileName, "%s", path);
     IndexState.open = indexPage ? 1 : 0;
     PlatformShowFileName(request.fileName);
+    NoteFileRead(request.fileName);
     if (!ReadPicture(request)) ErrorBeep();
     IndexState.open = 0;
 }
@@ -152,7 +158,7 @@ void ShowSelected(const char* directory, const int* cells, int count)
     MarkedCount = static_cast<int16_t>(count);
     for (int i = 0; i < count && ImageStatus != kStatusCancelled; ++i) {
         char path[kPathBytes];
-        JoinPath(directory, IndexState.names[cells[i]], path, sizeof path);
+        if (!JoinPath(directory, IndexState.names[cells[i]], path, sizeof path)) continue;
         Show(path, i + 1, count, false);
         // Every slide of the selection gets its pause, the last one too: the page follows it.
         if (ImageStatus != kStatusCancelled && count > 1 && !Settings.AutoPlot) SlideWait(Settings.SlideDelay);
@@ -171,8 +177,8 @@ bool HasIndexCompanion(const char* fileName)
 
 void RunIndexPages(const char* fileName)
 {
-    char directory[81];
-    GetCurrentPath(directory);
+    char directory[kPathBytes];
+    GetCurrentPath(directory, sizeof directory);
     int depth = 1;
     JoinPath(directory, fileName, Levels[1].image, sizeof Levels[1].image);
     StoreUse firstPage;
@@ -189,7 +195,7 @@ void RunIndexPages(const char* fileName)
             --depth;
             continue;
         }
-        GetCurrentPath(directory);
+        GetCurrentPath(directory, sizeof directory);
         MarkedCount = 1;
         if (depth == 1) {
             firstPage.stored = firstPage.stored && IndexPageHandle != kNoBlock;
@@ -208,8 +214,8 @@ void RunIndexPages(const char* fileName)
         ImageStatus = kStatusGoingOn;
         if (count == 1 && IndexState.end == IndexPageEnd::ShowSelected && depth < kIndexDepths) {
             char path[kPathBytes];
-            JoinPath(directory, IndexState.names[cells[0]], path, sizeof path);
-            if (!std::strstr(path, ".KNX") && HasIndexCompanion(path)) {
+            if (JoinPath(directory, IndexState.names[cells[0]], path, sizeof path) && !std::strstr(path, ".KNX") &&
+                HasIndexCompanion(path)) {
                 ++depth;
                 std::snprintf(Levels[depth].image, sizeof Levels[depth].image, "%s", path);
                 continue;

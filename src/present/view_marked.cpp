@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "present/array_pages.h"
 #include "present/file_dispatch.h"
+#include "present/generated_pages.h"
 #include "present/index_page.h"
 #include "present/read_picture.h"
 #include "readers/bmp.h"
@@ -41,7 +42,7 @@ namespace {
 // Where the walk started, to go back to at its end.
 struct StartingPlace {
     int drive = 0;
-    char directory[81] = {};
+    char directory[kDosPathBytes] = {};
 };
 
 StartingPlace CurrentPlace()
@@ -84,7 +85,7 @@ void EndOfWalk(const StartingPlace& start, ImageKind lastKind)
     StartingPlace now = CurrentPlace();
     if (!SamePlace(now, start)) {
         DosSetDrive(start.drive);
-        char path[84];
+        char path[kDosPathBytes + 2];
         std::snprintf(path, sizeof path, "\\%s", start.directory);
         DosChangeDirectory(path);
         ScanDirectory(1);
@@ -178,6 +179,7 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     request.imageNumber = imageNumber;
     std::snprintf(request.fileName, sizeof request.fileName, "%s", FileTable.names[entry]);
     PlatformShowFileName(request.fileName);
+    NoteFileRead(request.fileName);
 
     // A saved array page viewed alone with its index beside it becomes an index page.
     if (!ArrayMode && MarkedCount < 2 && !Settings.AutoPlot && !std::strstr(request.fileName, ".KNX") &&

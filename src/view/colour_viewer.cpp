@@ -157,7 +157,9 @@ bool DrawPicture()
     GreyImage = 1;
     if (ArrayMode && !AllGrey(ImageHeader.palette)) GreyImage = 0;
 
-    bool ownPalette = !ArrayMode || MarkedCount == 1;
+    // An array page keeps one picture's palette only for a colour picture: a two-colour one
+    // is drawn in the page's own black and white.
+    bool ownPalette = !ArrayMode || (MarkedCount == 1 && !twoColour);
     if (fading) {
         WorkingPalette = ScreenPalette{};
         LoadPalette(WorkingPalette);

@@ -166,7 +166,8 @@ int IndexCellAction(int action, int cell)
         }
         UnselectedMark(place);
     }
-    MarkedCount = IndexState.selectedCount;
+    // A redraw changes no selection, and the page's own view counts as one picture then.
+    if (action != kIndexRedraw) MarkedCount = IndexState.selectedCount;
     BgiSetColour(UiColours.green);
     if (action == kIndexToggle) Delay(150);
     return result;
@@ -174,8 +175,9 @@ int IndexCellAction(int action, int cell)
 
 void RedrawIndexMarks()
 {
-    for (int cell = 0; cell < IndexState.count && cell < kIndexCells; ++cell)
-        if (IndexState.selection[cell] != 0) IndexCellAction(kIndexRedraw, cell);
+    // Every cell is looked at, not only the selected ones: a missing picture's cell is found
+    // (and crossed) here, so the page shows it as soon as it opens.
+    for (int cell = 0; cell < IndexState.count && cell < kIndexCells; ++cell) IndexCellAction(kIndexRedraw, cell);
 }
 
 void IndexCursor()

@@ -12,7 +12,7 @@ constexpr int kIndexRedraw = 4;    // draws the cell's mark again
 // 0, or 99 when the cell is beyond the listed pictures or its file is missing (then it
 // gets the crossed mark). `cell` is 0-based; action 0 takes the cell under the pointer.
 int IndexCellAction(int action, int cell);
-// The marks of every selected cell and every missing file.
+// The marks of every selected cell and every missing file (each cell's file looked up).
 void RedrawIndexMarks();
 // The pointer box, drawn and after 25 ms erased (both XORed).
 void IndexCursor();

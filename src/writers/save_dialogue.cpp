@@ -29,6 +29,8 @@ constexpr int kInputBytes = 81;                  // GraphicsInput's buffer
 constexpr int kBusySeconds = 2;
 constexpr int kDefaultQuality = 75, kLowestQuality = 25, kHighestQuality = 95;
 
+bool LastSaveWritten = false;
+
 // The top strip of the screen as it was before the dialogue drew on it.
 struct Strip {
     void* buffer = nullptr;
@@ -245,8 +247,11 @@ void IndexCompanionName(const char* name, char* companion, size_t size)
     std::snprintf(companion, size, "%.*s.KNX", static_cast<int>(length), name);
 }
 
+bool LastScreenSaveWritten() { return LastSaveWritten; }
+
 int RunScreenSave(const ScreenSaveWriter& writer)
 {
+    LastSaveWritten = false;
     const ScreenRect area = DisplayArea;
     const int width = area.right - area.left + 1, height = area.bottom - area.top + 1;
     Strip strip;
@@ -274,6 +279,7 @@ int RunScreenSave(const ScreenSaveWriter& writer)
         job.writerData = writer.writerData;
         saved = WriteTheFile(writer, job);
     }
+    LastSaveWritten = saved;
     if (saved) {
         StripBar(UiColours.green);
         if (!ArrayAutoSave) {

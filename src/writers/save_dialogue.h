@@ -44,6 +44,10 @@ struct ScreenSaveWriter {
 // Runs the dialogue for `writer` on the screen now shown. 1 when there was no memory to
 // save the strip (the save did not start), otherwise 0 whatever happened later.
 int RunScreenSave(const ScreenSaveWriter& writer);
+// Whether the last dialogue saved its whole file: false after ESC at the name, a refused
+// overwrite, a failed write or a save that could not start. An array page gets its index
+// file only after a page was saved.
+bool LastScreenSaveWritten();
 
 // ---- Names ----
 

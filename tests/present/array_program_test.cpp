@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -206,11 +208,16 @@ TEST_F(ArrayProgramTest, AMissingPictureGetsTheCrossedMarkAndIndexPagesNest)
     ASSERT_EQ(Run({"/AD2", "/AFTOP", "/AEGIF", "/AS", "PIC0?.GIF"}, "").status, 0);
     std::filesystem::remove(pictures() + "/P1.BMP");
 
-    // Cell 2 (P1.BMP, green on the page) is crossed in red once it is pointed at: the inner
-    // rectangle narrowed by (216 - 10) / 3 = 68 on each side and shortened by (159 - 10) / 3 = 49.
-    ASSERT_EQ(Run({"PIC01.GIF"}, "sync\nclick right " + PointAtCell(2) + "\nsnap page\nkey Esc\n").status, 0);
-    EXPECT_EQ(PixelAt(snaps() + "/page.png", 432 + 68, 100), "255 0 0");
-    EXPECT_EQ(PixelAt(snaps() + "/page.png", 432 + 30, 100), "0 255 0");
+    // Cell 2 (P1.BMP, green on the page) is crossed in red as soon as the page opens, and
+    // stays so when it is pointed at: the inner rectangle narrowed by (216 - 10) / 3 = 68 on
+    // each side and shortened by (159 - 10) / 3 = 49.
+    ASSERT_EQ(Run({"PIC01.GIF"}, "snap opened\nclick right " + PointAtCell(2) + "\nsnap page\nkey Esc\n").status, 0);
+    for (const char* snap : {"/opened.png", "/page.png"}) {
+        EXPECT_EQ(PixelAt(snaps() + snap, 432 + 68, 100), "255 0 0") << snap;
+        EXPECT_EQ(PixelAt(snaps() + snap, 432 + 100, 10 + 49), "255 0 0") << snap;
+        EXPECT_EQ(PixelAt(snaps() + snap, 432 + 30, 100), "0 255 0") << snap;
+    }
+    EXPECT_EQ(PixelAt(snaps() + "/opened.png", 216 + 68, 159 + 100), "255 255 0") << "P3's cell is not crossed";
 
     // TOP01 lists PIC01 and PIC02 (2 x 2, 640 x 480: Wc' 324, Hc' 239). Its first cell leads
     // to PIC01, a second level; a picture shown from there returns to PIC01, ESC to TOP01,
@@ -282,6 +289,207 @@ TEST_F(ArrayProgramTest, TheFileListsAutoGenDialogueSavesNumberedPagesWithTheirI
     EXPECT_NE(folder.Read("snaps/told.txt").find("Filename should be 1-6 chars"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(pictures() + "/SEVENCH01.BMP"));
     EXPECT_FALSE(std::filesystem::exists(pictures() + "/SEVENC01.BMP"));
+}
+
+// Ten pictures PIC01 ... PIC10.GIF, each of its own colour, in `folder`.
+bool MakeNumberedPictures(const std::string& folder)
+{
+    const std::string script = "import sys\n"
+                               "from PIL import Image\n"
+                               "for i in range(1, 11):\n"
+                               "    Image.new('RGB', (160, 100), (i * 20, 255 - i * 20, 100)).convert('P')"
+                               ".save(sys.argv[1] + '/PIC%02d.GIF' % i)\n";
+    std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + folder + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+std::string Bytes(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names an index file lists, after its four lines of directory and numbers.
+std::vector<std::string> ListedNames(const std::string& file)
+{
+    std::vector<std::string> names;
+    std::vector<std::string> lines = Lines(Bytes(file));
+    for (size_t i = 4; i < lines.size(); ++i) names.push_back(lines[i].substr(0, lines[i].size() - 1));
+    return names;
+}
+
+TEST_F(ArrayProgramTest, UnattendedPagesGoOnlyToFreeNumbersNeverOverTheirPicturesOrTheUsersFiles)
+{
+    const std::string gen = folder.path() + "/gen";
+    std::filesystem::create_directories(gen);
+    ASSERT_TRUE(MakeNumberedPictures(gen));
+    // Number 12 has a file of the user's as its index file; 13 a picture of another type,
+    // which would take a new PIC13.KNX as its own.
+    folder.Write("gen/PIC12.KNX", "the user's notes");
+    folder.Write("gen/PIC13.BMP", "the user's picture");
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(gen))
+        before[entry.path().filename().string()] = Bytes(entry.path().string());
+
+    // Three pages of 2 x 2 from ten pictures: on 11, 14 and 15.
+    ProgramRun run = RunProgram(KALEIDON_BINARY, {"/AD2", "/AFPIC", "/AEGIF", "*.GIF"},
+                                {{"KALEIDON_SNAPSHOTS", snaps()}}, gen);
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(Bytes(gen + "/" + name), bytes) << name << " was changed";
+    const struct {
+        const char* page;
+        std::vector<std::string> pictures;
+    } pages[] = {{"PIC11", {"PIC01.GIF", "PIC02.GIF", "PIC03.GIF", "PIC04.GIF"}},
+                 {"PIC14", {"PIC05.GIF", "PIC06.GIF", "PIC07.GIF", "PIC08.GIF"}},
+                 {"PIC15", {"PIC09.GIF", "PIC10.GIF"}}};
+    for (const auto& p : pages) {
+        EXPECT_TRUE(std::filesystem::exists(gen + "/" + p.page + ".GIF")) << p.page;
+        EXPECT_EQ(ListedNames(gen + "/" + p.page + ".KNX"), p.pictures) << p.page;
+    }
+    EXPECT_FALSE(std::filesystem::exists(gen + "/PIC13.KNX"));
+    EXPECT_FALSE(std::filesystem::exists(gen + "/PIC16.GIF"));
+    for (const auto& p : pages) before[std::string(p.page) + ".GIF"] = Bytes(gen + "/" + p.page + ".GIF");
+
+    // The file list's AUTO/GEN the same, in a later run: every file there marked, the pages
+    // of the first run are the user's now. Twelve files on 2 x 2: pages 16, 17 and 18.
+    ProgramRun list = RunProgram(KALEIDON_BINARY, {},
+                                 {{"KALEIDON_SNAPSHOTS", snaps()},
+                                  {"KALEIDON_SCRIPT", folder.Write("gen.txt", "sync\nkey Esc\nsync\nkey M\nkey G\n"
+                                                                              "key Enter\nkey Enter\ntype g\nkey Enter\n"
+                                                                              "type pic\nkey Enter\nsnap list\nkey Esc\n")}},
+                                 gen);
+    ASSERT_EQ(list.status, 0) << list.errorOutput;
+    for (const auto& [name, bytes] : before) EXPECT_EQ(Bytes(gen + "/" + name), bytes) << name << " was changed";
+    for (const char* name : {"PIC16.GIF", "PIC17.GIF", "PIC18.GIF", "PIC16.KNX", "PIC17.KNX", "PIC18.KNX"})
+        EXPECT_TRUE(std::filesystem::exists(gen + "/" + name)) << name;
+}
+
+TEST_F(ArrayProgramTest, NoPageSavedNoIndexFile)
+{
+    // The file list's array of the ten files, 2 x 2: page 1 lists NOTE.TXT, P0.GIF, P1.BMP, P2.PCX.
+    // n at the overwrite question for P0, then ESC; P1 saved; page 2, G and ESC at the name;
+    // B to a drive with room for the check but not for the whole file.
+    const std::string script = "sync\nkey Esc\nsync\nkey M\nkey A\nkey Enter\nkey Enter\n"
+                               "snap page1\nkey G\ntype p0\nkey Enter\ntype n\nkey Enter\nkey Esc\n"
+                               "snap refused\nkey G\ntype p1\nkey Enter\nsnap saved\nkey Esc\n"
+                               "key PgDn\nsnap page2\nkey G\nkey Esc\nsnap cancelled\n"
+                               "key B\ntype d:full\nkey Enter\nsnap failed\nkey Esc\nsnap list\nkey Esc\n";
+    const std::string full = folder.path() + "/full";
+    std::filesystem::create_directories(full);
+    const std::string original = Bytes(pictures() + "/P0.GIF");
+    std::map<std::string, std::string> variables{{"KALEIDON_SNAPSHOTS", snaps()},
+                                                 {"KALEIDON_SCRIPT", folder.Write("script.txt", script)},
+                                                 {"KALEIDON_DRIVES", "C=/;D=" + full},
+                                                 {"KALEIDON_DRIVE_FREE", "D=308000"}};
+    ProgramRun run = RunProgram(KALEIDON_BINARY, {}, variables, pictures());
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_EQ(Mode("page2"), "0x101");
+    EXPECT_EQ(Bytes(pictures() + "/P0.GIF"), original);
+    EXPECT_FALSE(std::filesystem::exists(pictures() + "/P0.KNX")) << "P0.GIF would open as an index page";
+    EXPECT_EQ(ListedNames(pictures() + "/P1.KNX"),
+              (std::vector<std::string>{"NOTE.TXT", "P0.GIF", "P1.BMP", "P2.PCX"}))
+        << "the index of the page saved, not of the page on screen at a later cancel";
+    EXPECT_TRUE(std::filesystem::is_empty(full)) << "a failed write leaves neither page nor index";
+}
+
+TEST_F(ArrayProgramTest, IndexPagesInAFolderWhoseDosPathIsLongerThanEightyCharacters)
+{
+    std::string deep = pictures();
+    for (int i = 1; i <= 8; ++i) deep += "/FOLDER0" + std::to_string(i);
+    std::filesystem::create_directories(deep);
+    for (const char* name : {"P0.GIF", "P1.BMP", "P2.PCX", "P3.JPG"})
+        std::filesystem::copy_file(pictures() + "/" + name, deep + "/" + name);
+    ProgramRun made = RunProgram(KALEIDON_BINARY, {"/AD2", "/AFIDX", "/AEGIF", "*.*"}, {}, deep);
+    ASSERT_EQ(made.status, 0) << made.errorOutput;
+    std::vector<std::string> lines = Lines(Bytes(deep + "/IDX01.KNX"));
+    ASSERT_GE(lines.size(), 8u);
+    const std::string directory = lines[0].substr(0, lines[0].size() - 1);
+    EXPECT_GT(directory.size(), 80u);
+    EXPECT_EQ(directory.substr(0, 3), "C:\\");
+    EXPECT_EQ(directory.substr(directory.size() - 26), "FOLDER06\\FOLDER07\\FOLDER08") << directory;
+
+    // The page opens as an index page; its first cell shows P0.GIF.
+    std::map<std::string, std::string> variables{
+        {"KALEIDON_SNAPSHOTS", snaps()},
+        {"KALEIDON_SCRIPT", folder.Write("deep.txt", "snap index\nclick left 800 800\nsnap shown\nkey Esc\n"
+                                                     "snap back\nkey Esc\n")}};
+    ProgramRun run = RunProgram(KALEIDON_BINARY, {"IDX01.GIF"}, variables, deep);
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_EQ(Mode("index"), "0x101");
+    EXPECT_EQ(Mode("shown"), "0x13");
+    EXPECT_EQ(PixelAt(snaps() + "/shown.png", 100, 100), "255 0 0");
+    EXPECT_EQ(Mode("back"), "0x101");
+}
+
+TEST_F(ArrayProgramTest, AnArrayOfOneTwoColourPictureKeepsItsBlackAndWhite)
+{
+    const std::string one = folder.path() + "/one";
+    std::filesystem::create_directories(one);
+    std::filesystem::copy_file(KALEIDON_CORPUS "/mac/macpaintjs__CHRISTIE.MAC", one + "/ONE.MAC");
+    ProgramRun saved = RunProgram(KALEIDON_BINARY, {"/AD2", "/AFONE", "/AEGIF", "ONE.MA?"}, {}, one);
+    ASSERT_EQ(saved.status, 0) << saved.errorOutput;
+    // The picture's cell, 2 x 2 of 640 x 480: white and black both, on the page saved and
+    // on the screen of the file list's array.
+    auto whiteAndBlack = [](const std::string& file) {
+        std::string command = "/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                              "c = Image.open(sys.argv[1]).convert('RGB').crop((1, 11, 310, 229)).getcolors(1 << 20); "
+                              "print(sorted(v for n, v in c if n > 500))\" '" + file + "'";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    };
+    EXPECT_EQ(whiteAndBlack(one + "/ONE01.GIF"), "[(0, 0, 0), (255, 255, 255)]\n");
+    ProgramRun shown = RunProgram(KALEIDON_BINARY, {},
+                                  {{"KALEIDON_SNAPSHOTS", snaps()},
+                                   {"KALEIDON_SCRIPT", folder.Write("one.txt", "sync\nkey Esc\nsync\nkey M\nkey A\n"
+                                                                               "key Enter\nkey Enter\nsnap page\n"
+                                                                               "key Esc\nkey Esc\n")}},
+                                  one);
+    ASSERT_EQ(shown.status, 0) << shown.errorOutput;
+    EXPECT_EQ(whiteAndBlack(snaps() + "/page.png"), "[(0, 0, 0), (255, 255, 255)]\n");
+}
+
+// Every damaged index file of the shared corpus beside a saved page: the page is told
+// damaged (or its directory invalid) and shown as the picture it is, or opens as an index
+// page; no run fails.
+TEST_F(ArrayProgramTest, DamagedIndexFilesOfTheCorpusAreToldAndThePageShown)
+{
+    const std::string bad = KALEIDON_CORPUS "/knx/bad";
+    if (!std::filesystem::is_directory(bad)) GTEST_SKIP() << "no corpus at " << bad;
+    ASSERT_EQ(Run({"/AD2", "/AFIDX", "/AEGIF", "P?.GIF"}, "").status, 0);
+    const std::map<std::string, std::string> told{
+        {"craft__background-7.knx", "Index file is damaged"},
+        {"craft__binary-garbage.knx", "Index file is damaged"},
+        {"craft__colon-only.knx", "Invalid Disk/Directory in Index"},
+        {"craft__drive-z.knx", "Invalid Disk/Directory in Index"},
+        {"craft__empty.knx", "Index file is damaged"},
+        {"craft__long-dir-token.knx", "Index file is damaged"},
+        {"craft__long-name-token.knx", "Invalid Disk/Directory in Index"},
+        {"craft__m-200-names.knx", "Invalid Disk/Directory in Index"},
+        {"craft__n-0.knx", "Index file is damaged"},
+        {"craft__n-99999-m-99999.knx", "Index file is damaged"},
+        {"craft__nul-bytes.knx", "Index file is damaged"},
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(bad)) {
+        const std::string name = entry.path().filename().string();
+        std::filesystem::copy_file(entry.path(), pictures() + "/IDX01.KNX",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove_all(snaps());
+        std::filesystem::create_directories(snaps());
+        ProgramRun run = Run({"IDX01.GIF"}, "snap first\nkey Esc\nsnap second\nkey Esc\nsnap third\nkey Esc\n");
+        EXPECT_TRUE(run.status == 0 || run.status == 75) << name << ": " << run.status << " " << run.errorOutput;
+        auto it = told.find(name);
+        if (it != told.end()) {
+            EXPECT_NE(folder.Read("snaps/first.txt").find(it->second), std::string::npos) << name;
+            EXPECT_EQ(Mode("second"), "0x101") << name << ": the page shown as a picture";
+        } else {
+            EXPECT_EQ(Mode("first"), "0x101") << name << ": opened as an index page";
+        }
+    }
 }
 
 }  // namespace

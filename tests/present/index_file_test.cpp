@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 
+#include "platform/dos.h"
 #include "present/index_file.h"
 
 namespace {
@@ -98,11 +102,75 @@ TEST(IndexText, DamagedFilesAreRefusedOrCutWithoutOverrun)
     // More names than a page of n x n: no more than n x n are kept.
     IndexRecord longList = Parse("C:\\X 2 50 0 A B C D E F G");
     EXPECT_EQ(longList.count, 4);
-    // Long words are cut to a name's room; a long directory to its field.
+    // A long word is no name: its cell stays empty rather than name a shorter file.
     IndexRecord longWords = Parse("C:\\" + std::string(300, 'D') + " 2 1 0 " + std::string(40, 'N'));
     EXPECT_EQ(longWords.count, 1);
-    EXPECT_EQ(std::strlen(longWords.names[0]), size_t{kFileNameBytes - 1});
-    EXPECT_LT(std::strlen(longWords.directory), sizeof longWords.directory);
+    EXPECT_STREQ(longWords.names[0], "");
+    EXPECT_EQ(std::strlen(longWords.directory), 303u);
 }
 
 }  // namespace
+
+// The damaged index files of the shared corpus (knx/bad), read as the index page reads
+// them: each is refused (the page then gets "Index file is damaged") or read within its
+// bounds, never cut into a directory or name that could be another's.
+TEST(IndexText, TheCorpusOfDamagedFilesIsRefusedOrReadSafely)
+{
+    const std::string folder = KALEIDON_CORPUS "/knx/bad";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    DosReset("");
+    const struct {
+        const char* file;
+        bool read;           // false: no index
+        const char* directory;
+        int dimension, count;
+        const char* first;   // the first name
+    } cases[] = {
+        {"craft__background-7.knx", false, "", 0, 0, ""},
+        {"craft__binary-garbage.knx", false, "", 0, 0, ""},
+        {"craft__colon-only.knx", true, ":", 2, 1, "A.GIF"},   // the walk says "Invalid Disk/Directory"
+        {"craft__drive-z.knx", true, "Z:\\NOWHERE", 2, 1, "A.GIF"},
+        {"craft__empty.knx", false, "", 0, 0, ""},
+        {"craft__long-dir-token.knx", false, "", 0, 0, ""},   // longer than any DOS path
+        {"craft__long-name-token.knx", true, "C:\\PICS", 2, 1, ""},   // no file has that name
+        {"craft__m-200-names.knx", true, "C:\\PICS", 12, 144, "F00000.GIF"},
+        {"craft__n-0.knx", false, "", 0, 0, ""},
+        {"craft__n-99999-m-99999.knx", false, "", 0, 0, ""},
+        {"craft__no-colon-first-token-n.knx", true, "C:\\HERE", 3, 2, "A.GIF"},
+        {"craft__nul-bytes.knx", false, "", 0, 0, ""},   // "C:\PI" is not "C:\PI<0>CS"
+        {"craft__root-dir.knx", true, "C:\\", 2, 2, "ETC"},
+    };
+    size_t known = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const std::string dosName = DosPathOfHost(entry.path().string());
+        ASSERT_FALSE(dosName.empty()) << name;
+        auto record = std::make_unique<IndexRecord>();
+        bool read = ReadIndexFile(dosName.c_str(), "C:\\HERE", *record);
+        EXPECT_LE(record->count, kIndexNames) << name;
+        for (const auto& c : cases) {
+            if (name != c.file) continue;
+            ++known;
+            ASSERT_EQ(read, c.read) << name;
+            if (!read) continue;
+            EXPECT_STREQ(record->directory, c.directory) << name;
+            EXPECT_EQ(record->dimension, c.dimension) << name;
+            EXPECT_EQ(record->count, c.count) << name;
+            EXPECT_STREQ(record->names[0], c.first) << name;
+        }
+    }
+    EXPECT_EQ(known, std::size(cases));
+}
+
+TEST(IndexText, WholeDirectoriesAreKeptAndLongerOnesRefused)
+{
+    const std::string deep = "C:\\" + std::string(200, 'D') + "\\" + std::string(100, 'E');
+    IndexRecord r = Parse(deep + " 2 1 0 A.GIF");
+    EXPECT_EQ(std::string(r.directory), deep);
+    EXPECT_EQ(Parse("C:\\" + std::string(kDosPathBytes, 'D') + " 2 1 0 A.GIF").dimension, -1);
+    // A word one character too long for a name finds no picture rather than a shorter one.
+    IndexRecord names = Parse("C:\\X 2 2 0 ABCDEFGH.GIFX ABCDEFGH.GIF");
+    EXPECT_EQ(names.count, 2);
+    EXPECT_STREQ(names.names[0], "");
+    EXPECT_STREQ(names.names[1], "ABCDEFGH.GIF");
+}

@@ -125,10 +125,12 @@ TEST_F(SaveDialogueTest, AnExistingFileIsReplacedOnlyAfterYes)
         EXPECT_EQ(Text("PIC.GIF"), "old") << answer;
         EXPECT_TRUE(HostExists("PIC.KNX")) << answer;
         EXPECT_EQ(BeepCount(), beeps + 2) << answer;   // the error beep of the question
+        EXPECT_FALSE(LastScreenSaveWritten()) << answer;   // an array page gets no index then
     }
     EXPECT_TRUE(Run(SaveScreenGif, {"pic", "<Enter>", "Y", "<Enter>", "<Esc>"}));
     EXPECT_TRUE(IsGif("PIC.GIF"));
     EXPECT_FALSE(HostExists("PIC.KNX"));
+    EXPECT_TRUE(LastScreenSaveWritten());
 }
 
 TEST_F(SaveDialogueTest, EscapeAtThePromptSavesNothing)
