@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/process_state.h"
 #include "core/run_status.h"
@@ -126,10 +127,9 @@ struct ReadWatch {
 void NoteIfNotShown(const ReadWatch& before, const char* fileName)
 {
     if (PicturesShown != before.shown || RunFailure.count != before.failures || ImageStatus == kStatusCancelled) return;
-    char line[200];
-    std::snprintf(line, sizeof line, "%s: %s", fileName,
-                  RunFailure.shownCount != before.messages ? RunFailure.lastShown : "cannot be read as a picture");
-    NoteRunFailure(ExitStatus::DataError, line);
+    std::string line = std::string(fileName) + ": " +
+                       (RunFailure.shownCount != before.messages ? RunFailure.lastShown : "cannot be read as a picture");
+    NoteRunFailure(ExitStatus::DataError, line.c_str());
 }
 
 Outcome NotSupported(int entry, int16_t& imageNumber)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "core/process_state.h"
 #include "core/run_status.h"
@@ -40,9 +41,8 @@ void ReportWidthLimit(const ViewRequest& request)
 void ReportOpenFailure(const ViewRequest& request)
 {
     ConsolePrintf("ERROR: Not able to open file %s\r\n", request.fileName);
-    char line[160];
-    std::snprintf(line, sizeof line, "ERROR: Not able to open file %s", request.fileName);
-    NoteRunFailure(ExitStatus::NoInput, line);
+    std::string line = std::string("ERROR: Not able to open file ") + request.fileName;
+    NoteRunFailure(ExitStatus::NoInput, line.c_str());
 }
 
 bool PanelWanted(const ViewRequest& request)
