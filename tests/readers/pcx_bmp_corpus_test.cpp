@@ -23,25 +23,6 @@
 
 namespace {
 
-// netpbm's picture of a PCX file as RGB, top row first; nothing when it cannot read it.
-std::optional<PillowImage> NetpbmDecode(const std::string& path, const std::string& scratch)
-{
-    std::string out = scratch + "/netpbm.ppm";
-    std::string command = "pcxtoppm '" + path + "' > '" + out + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return std::nullopt;
-    std::ifstream in(out, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    PillowImage image;
-    in >> magic >> image.width >> image.height >> maximum;
-    in.get();
-    if (magic != "P6" || maximum != 255) return std::nullopt;
-    image.mode = "RGB";
-    image.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) return std::nullopt;
-    return image;
-}
-
 // Pillow's picture of a PCX file made as wide as its lines: a copy whose x max is set so
 // that the width fills the bytes per line, decoded and cut back to `width`. Pillow works
 // out its own line length from the width, so this is how it reads files whose lines are
@@ -293,7 +274,7 @@ protected:
         if (reference.empty()) return;
         std::optional<PillowImage> ref;
         if (reference == "pcxtoppm")
-            ref = NetpbmDecode(path, folder_.string());
+            ref = NetpbmDecode("pcxtoppm", path, folder_.string());
         else if (reference == "widened")
             ref = WidenedPcxDecode(path, got.header.width, folder_.string());
         else if (reference.rfind("like ", 0) == 0)
