@@ -23,6 +23,12 @@ bool TgaKnownType(uint8_t imageType)
     }
 }
 
+bool TgaMapTaken()
+{
+    const int bits = Tga.mapEntryBits;
+    return Tga.mapType != 0 && (bits == 15 || bits == 16 || bits == 24 || bits == 32);
+}
+
 namespace {
 
 const char* TypeText(uint8_t imageType)
@@ -54,7 +60,7 @@ bool ReadColourMap(ByteReader& file)
 {
     const int entryBytes = (Tga.mapEntryBits + 7) / 8;
     const int bits = Tga.mapEntryBits;
-    const bool taken = bits == 15 || bits == 16 || bits == 24 || bits == 32;
+    const bool taken = TgaMapTaken();
     uint8_t entry[32];
     for (int k = 0; k < Tga.mapLength; ++k) {
         if (!ReadExact(file, entry, static_cast<size_t>(entryBytes))) return false;
@@ -126,6 +132,13 @@ bool CheckLimits(ReaderContext& context)
     }
     // A picture without pixels would give the viewer nothing to show.
     if (Tga.width == 0 || Tga.height == 0) {
+        ReportFailure(context.request, 24, 10, "Invalid TGA file");
+        return false;
+    }
+    // A colour-mapped picture is only its indices: without a map, or with map entries of
+    // a size no colour is read from, they would show whatever colours the picture before
+    // left in the palette.
+    if ((Tga.imageType == kTgaMapped || Tga.imageType == (kTgaMapped | kTgaRunLength)) && !TgaMapTaken()) {
         ReportFailure(context.request, 24, 10, "Invalid TGA file");
         return false;
     }

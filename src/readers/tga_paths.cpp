@@ -1,5 +1,6 @@
-// The decoding paths of the TGA reader. Gray pictures keep their gray values as indices
-// into the gray ramp; 8-bit pictures keep their indices and the colour map; wider pixels go
+// The decoding paths of the TGA reader. Gray pictures (and true-colour ones of 8 bits, one
+// value a pixel without a map) keep their gray values as indices into the gray ramp;
+// colour-mapped 8-bit pictures keep their indices and the colour map; wider pixels go
 // through the colour reduction (one pass to the standard palette, or the counting pass and
 // the mapping pass of Optimize and Opt/Dith).
 //
@@ -59,7 +60,7 @@ void TgaDecodeImage(ReaderContext& context)
 
     if (!TgaKnownType(Tga.imageType)) {
         BlankRows(context);
-    } else if (TgaGrayType(Tga.imageType)) {
+    } else if (TgaGrayType(Tga.imageType, Tga.depth)) {
         ImageHeader.palette = GrayRampPalette;
         DecodeIndexRows(context);
     } else if (Tga.depth == 8) {

@@ -43,8 +43,15 @@ extern TgaRead Tga;
 
 // Whether the image type is one the reader decodes (1, 2, 3, 9, 10, 11).
 bool TgaKnownType(uint8_t imageType);
-// Gray pictures: types 3 and 11.
-inline bool TgaGrayType(uint8_t imageType) { return (imageType & 7) == kTgaGray && TgaKnownType(imageType); }
+// Whether the file has a colour map whose entries give colours (15, 16, 24 or 32 bits).
+bool TgaMapTaken();
+// Pictures of gray values: types 3 and 11, and true-colour types 2 and 10 of 8 bits a
+// pixel, which hold one value a pixel and no colour map to look it up in.
+inline bool TgaGrayType(uint8_t imageType, uint8_t depth)
+{
+    if (!TgaKnownType(imageType)) return false;
+    return (imageType & 7) == kTgaGray || ((imageType & 7) == kTgaTrueColour && depth == 8);
+}
 
 // Back to the first pixel: the file to the end of the colour map (packets start afresh),
 // or the first row of the staging store. False when the file cannot be positioned.

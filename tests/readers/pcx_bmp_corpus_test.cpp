@@ -23,25 +23,6 @@
 
 namespace {
 
-// netpbm's picture of a PCX file as RGB, top row first; nothing when it cannot read it.
-std::optional<PillowImage> NetpbmDecode(const std::string& path, const std::string& scratch)
-{
-    std::string out = scratch + "/netpbm.ppm";
-    std::string command = "pcxtoppm '" + path + "' > '" + out + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return std::nullopt;
-    std::ifstream in(out, std::ios::binary);
-    std::string magic;
-    int maximum = 0;
-    PillowImage image;
-    in >> magic >> image.width >> image.height >> maximum;
-    in.get();
-    if (magic != "P6" || maximum != 255) return std::nullopt;
-    image.mode = "RGB";
-    image.rgb.assign(std::istreambuf_iterator<char>(in), {});
-    if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) return std::nullopt;
-    return image;
-}
-
 // Pillow's picture of a PCX file made as wide as its lines: a copy whose x max is set so
 // that the width fills the bytes per line, decoded and cut back to `width`. Pillow works
 // out its own line length from the width, so this is how it reads files whose lines are
@@ -103,6 +84,30 @@ constexpr Expected kPcxExpected[] = {
     // dropped. Pillow refuses it (also made as wide as its lines: its runs overrun).
     {"pillow__01r_00.pcx", nullptr, "", "bytes per line 12 for 88 pixels, runs past the lines"},
     {"bad/pillow__ossfuzz-4836216264589312.pcx", "Unsupported PCX format", nullptr, "encoding 32"},
+    {"gen-netpbm__bricks-2planes.pcx", "Only supports 1,4 or 8 bit/pix", nullptr, "two planes of 1 bit"},
+    {"gen-netpbm__bricks-packed4bit.pcx", "Only supports 1,4 or 8 bit/pix", nullptr, "4 bits in one plane"},
+    {"gen-netpbm__bricks-3planes1bit.pcx", nullptr, "pcxtoppm", "three planes of 1 bit: Pillow does not read them"},
+    {"bad/craft__1bit-3planes.pcx", nullptr, "pcxtoppm", "three planes of 1 bit: Pillow does not read them"},
+    {"bad/craft__8bit-4planes.pcx", nullptr, "", "four planes of 8 bits"},
+    {"bad/craft__8bit-bpl0.pcx", "Invalid PCX format", nullptr, "bytes per line 0"},
+    {"bad/craft__8bit-xmax-below-xmin.pcx", "Invalid PCX format", nullptr, "x max 10 below x min 100"},
+    {"bad/craft__24bit-width4000-bpl4000.pcx", "ERROR Max image width of 1280 bytes", nullptr, "4000 pixels"},
+    {"bad/craft__24bit-width65535-bpl2.pcx", "ERROR Max image width of 1280 bytes", nullptr, "65535 pixels"},
+    // 65535 rows of 1280 bytes in a file of a few hundred bytes: more than the store holds.
+    {"bad/craft__24bit-width1280-h65535.pcx", "ERROR allocating buffer for image", nullptr, "65535 rows"},
+    {"bad/craft__8bit-height-65535-tiny.pcx", "ERROR allocating buffer for image", nullptr, "65535 rows"},
+    // A width beyond what the plane lines hold: shown as wide as the lines, as netpbm does
+    // ("truncating image"). Pillow takes the line length from the width and misreads the
+    // first and refuses the others; it is followed on a copy as wide as the lines, which
+    // it reads but for the last (cut short).
+    {"bad/craft__4planes-width2000-bpl160.pcx", nullptr, "widened", "2000 pixels in lines of 1280"},
+    {"bad/craft__4planes-width65535-bpl10.pcx", nullptr, "widened", "65535 pixels in lines of 80"},
+    {"bad/craft__8bit-bpl1280-width65535.pcx", nullptr, "", "65535 pixels in lines of 1280"},
+    // Cut short: the rest is 0, no decoder shows these. The first is 447 pixels in lines
+    // of 416 (shown 416 wide); the second holds three bytes of data, a palette marker
+    // among them and no palette after it, so the header's 16 colours are used.
+    {"bad/pillow__pcx_overrun.bin", nullptr, "", "447 pixels in lines of 416, 258 bytes"},
+    {"bad/craft__8bit-palette-marker-short-file.pcx", nullptr, "", "three bytes of data"},
 };
 
 constexpr Expected kBmpExpected[] = {
@@ -197,6 +202,60 @@ constexpr Expected kBmpExpected[] = {
     // The data offset (54) points into the colour table: the pixels are read from there,
     // as the offset says; Pillow starts them after the table.
     {"bad/pillow__mmap_error.bmp", nullptr, "", "data offset inside the colour table"},
+    {"imagers__Core_1_Bit.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"imagers__Info_1_Bit.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"imagers__Info_1_Bit_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"libgd__bug00450.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"onyx__test1.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"pillow__1.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"serenity__bitmap.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"wuffs__pjw-thumbnail.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "1 bit"},
+    {"imagers__Info_X1_R5_G5_B5_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_A1_R5_G5_B5.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_A1_R5_G5_B5_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_A4_R4_G4_B4.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_A4_R4_G4_B4_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_R5_G6_B5.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_R5_G6_B5_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_X4_R4_G4_B4.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V3_X4_R4_G4_B4_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V4_R5_G6_B5.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__V5_A1_R5_G5_B5.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__rgba16-1924.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"onyx__test16.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"onyx__test16bf565.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "16 bits"},
+    {"imagers__Info_A8_R8_G8_B8_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"imagers__V3_X8_R8_G8_B8_Top_Down.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"imagers__V5_A8_R8_G8_B8_Rgb.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"onyx__test32.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"pillow__rgb32bf-abgr.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"pillow__rgb32bf-rgba.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"sdlimage__svg-class.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"sdlimage__svg.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"sdlimage__svg64.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"wuffs__hibiscus.primitive.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
+    {"imagick__input.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
+    {"wuffs__bricks-dither.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
+    {"wuffs__bricks-gray.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
+    {"gen-netpbm__w1281-24.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 1281"},
+    {"bad/afl__firefox-bmp-leak.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 3616"},
+    {"bad/gdkpixbuf__bmp-line-overflow.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 1073741825"},
+    {"bad/gdkpixbuf__invalid.1.bmp", "Only supports noncompressed BMPs", nullptr, "compression 2566914247"},
+    {"bad/imagers__imagemagick_invalid_run_length_issue_2321.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
+    {"bad/craft__data-offset-ffffffff.bmp", "Invalid BMP file", nullptr, "data offset beyond the end of the file"},
+    {"bad/serenity__oss-fuzz-testcase-62541.bmp", "Invalid BMP file", nullptr, "an icon: data offset beyond the end of the file"},
+    {"bad/craft__height-0x80000000.bmp", "Invalid BMP file", nullptr, "height -2147483648"},
+    {"bad/gdkpixbuf__cve-2015-4491.bmp", "Invalid BMP file", nullptr, "height 1509949441"},
+    // 65535 rows of 1280 pixels in a few kilobytes: more than the store holds.
+    {"bad/craft__24bit-1280x65535-tiny.bmp", "ERROR allocating buffer for image", nullptr, "65535 rows"},
+    {"bad/craft__8bit-1280x65535-tiny.bmp", "ERROR allocating buffer for image", nullptr, "65535 rows"},
+    // 16000 rows of 1280 pixels in 15 KB: the rows the file holds, the rest 0; every
+    // decoder refuses it as cut short.
+    {"bad/craft__24bit-1280x16000.bmp", nullptr, "", "16000 rows, 15 KB"},
+    // Colour counts far beyond 256: the table is read up to 256 entries (and the end of the
+    // file); Pillow refuses the count, netpbm and ImageMagick the file.
+    {"bad/craft__8bit-colours-used-ffffffff.bmp", nullptr, "", "colours used 4294967295"},
+    {"bad/gdkpixbuf__decodecolormap.bmp", nullptr, "", "colours used 2147483664"},
 };
 
 class PcxBmpCorpus : public PictureTest {
@@ -293,7 +352,7 @@ protected:
         if (reference.empty()) return;
         std::optional<PillowImage> ref;
         if (reference == "pcxtoppm")
-            ref = NetpbmDecode(path, folder_.string());
+            ref = NetpbmDecode("pcxtoppm", path, folder_.string());
         else if (reference == "widened")
             ref = WidenedPcxDecode(path, got.header.width, folder_.string());
         else if (reference.rfind("like ", 0) == 0)

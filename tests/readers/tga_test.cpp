@@ -186,6 +186,7 @@ TEST_F(TgaReader, ColourMapsOfEverySizeAndPlaceLeaveThePixelsWhereTheyAre)
         const char* name;
         int first, length, bits;
         int firstSet, lastSet;   // palette entries the map sets (-1: none)
+        int imageType = 1;
     };
     const Case cases[] = {
         {"24-bit entries from entry 4", 4, 4, 24, 4, 7},
@@ -194,13 +195,14 @@ TEST_F(TgaReader, ColourMapsOfEverySizeAndPlaceLeaveThePixelsWhereTheyAre)
         {"entries beyond 255 only", 250, 20, 24, 250, 255},
         {"15-bit entries", 0, 5, 15, 0, 4},
         {"32-bit entries: the fourth byte is not a colour", 0, 5, 32, 0, 4},
-        {"8-bit entries are read past", 0, 5, 8, -1, -1},
+        // A gray picture does not use its map; one of 8-bit entries is read past.
+        {"8-bit entries are read past", 0, 5, 8, -1, -1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TgaFile tga;
         tga.mapType = 1;
-        tga.imageType = 1;
+        tga.imageType = c.imageType;
         tga.mapFirst = c.first;
         tga.mapLength = c.length;
         tga.mapBits = c.bits;
@@ -215,7 +217,7 @@ TEST_F(TgaReader, ColourMapsOfEverySizeAndPlaceLeaveThePixelsWhereTheyAre)
         ReadOutcome got = ReadTgaFile(Make("MAP.TGA", tga.Bytes()));
         ASSERT_TRUE(got.viewed);
         EXPECT_EQ(got.Row(0), (std::vector<uint8_t>{9, 8, 7}));
-        for (int i = 0; i < 256; ++i) {
+        for (int i = 0; i < 256 && c.imageType == 1; ++i) {
             const uint8_t* have = got.header.palette.rgb[i];
             bool set = c.firstSet >= 0 && i >= c.firstSet && i <= c.lastSet;
             Rgb want{33, 33, 33};
@@ -346,6 +348,28 @@ TEST_F(TgaReader, GrayPicturesGetTheGrayRampWhateverThePaletteSetting)
         }
 }
 
+TEST_F(TgaReader, TrueColourPicturesOf8BitsAreGrayValues)
+{
+    // One value a pixel and no map to look it up in: netpbm's tgatoppm and ImageMagick
+    // both read these as gray (Pillow refuses them), so they take the gray ramp, whatever
+    // palette the picture before left.
+    for (int imageType : {2, 10}) {
+        SCOPED_TRACE(imageType);
+        TgaFile tga;
+        tga.imageType = imageType;
+        tga.depth = 8;
+        tga.width = 4;
+        tga.height = 1;
+        tga.pixels = imageType == 2 ? Bytes({0, 64, 128, 255}) : Bytes({0x00, 0, 0x00, 64, 0x81, 128});
+        for (auto& entry : ImageHeader.palette.rgb) entry[0] = 63, entry[1] = entry[2] = 0;
+        ReadOutcome got = ReadTgaFile(Make("GRAY8.TGA", tga.Bytes()));
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(got.Row(0), imageType == 2 ? (std::vector<uint8_t>{0, 64, 128, 255}) : (std::vector<uint8_t>{0, 64, 128, 128}));
+        EXPECT_EQ(std::memcmp(got.header.palette.rgb, GrayRampPalette.rgb, sizeof GrayRampPalette.rgb), 0);
+        Fresh();
+    }
+}
+
 TEST_F(TgaReader, DataThatEndEarlyLeaveTheRestOfThePictureZero)
 {
     struct Case {
@@ -420,6 +444,17 @@ TEST_F(TgaReader, RefusalsSayWhyAndStillRecordTheSummary)
     TgaFile shortId = header(2, 2, 8);
     shortId.id = "ID";
     std::string idCut = shortId.Bytes().substr(0, 19);
+    // Colour-mapped pictures whose map gives no colours.
+    auto mapped = [&](int imageType, int mapType, int mapBits) {
+        TgaFile tga = header(2, 2, 8);
+        tga.imageType = imageType;
+        tga.mapType = mapType;
+        tga.mapLength = mapType ? 4 : 0;
+        tga.mapBits = mapBits;
+        tga.map = Repeat(mapType ? 4 * ((mapBits + 7) / 8) : 0, 0x55);
+        return tga.Bytes();
+    };
+
     struct Case {
         const char* name;
         std::string bytes;
@@ -436,6 +471,11 @@ TEST_F(TgaReader, RefusalsSayWhyAndStillRecordTheSummary)
         {"header cut short", header(2, 2, 8).Bytes().substr(0, 17), "Invalid TGA file", -1},
         {"identification field cut short", idCut, "Invalid TGA file", -1},
         {"colour map cut short", shortMap.Bytes(), "Invalid TGA file", -1},
+        {"colour-mapped without a map", mapped(1, 0, 0), "Invalid TGA file", 2},
+        {"packets of indices without a map", mapped(9, 0, 24), "Invalid TGA file", 2},
+        {"a map of 0-bit entries", mapped(1, 1, 0), "Invalid TGA file", 2},
+        {"a map of 8-bit entries", mapped(9, 1, 8), "Invalid TGA file", 2},
+        {"a map of 24-bit entries is taken", mapped(1, 1, 24), nullptr, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,6 +49,26 @@ std::optional<PillowImage> PillowDecode(const std::string& path, const std::stri
     return image;
 }
 
+std::optional<PillowImage> NetpbmDecode(const std::string& tool, const std::string& path, const std::string& scratch)
+{
+    // Whatever netpbm writes (bmptopnm writes PGM or PBM for some files) made PPM.
+    std::string any = scratch + "/netpbm.pnm", out = scratch + "/netpbm.ppm";
+    std::string command = tool + " '" + path + "' > '" + any + "' 2>/dev/null && ppmtoppm < '" + any + "' > '" + out +
+                          "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    std::ifstream in(out, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    PillowImage image;
+    in >> magic >> image.width >> image.height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255) return std::nullopt;
+    image.mode = "RGB";
+    image.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) return std::nullopt;
+    return image;
+}
+
 std::optional<ReducedImage> ReferenceReduce(const std::vector<uint8_t>& rgb, int width, int height, int method,
                                             const std::string& scratch)
 {

@@ -1,5 +1,5 @@
-// Independent pictures for the readers' tests: Pillow's decoding of a file, and a second
-// working of the colour reduction (tests/support/colour_reference.py) for true-colour files.
+// Independent pictures for the readers' tests: Pillow's decoding of a file, netpbm's (for
+// files Pillow cannot read), and a second working of the colour reduction (tests/support/colour_reference.py) for true-colour files.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,10 @@ struct PillowImage {
 // Pillow's picture of `path`; nothing when Pillow cannot read it. `scratch` is a folder for
 // the exchange files.
 std::optional<PillowImage> PillowDecode(const std::string& path, const std::string& scratch);
+
+// netpbm's picture of `path` as RGB (mode "RGB", no indices) by its converter `tool`
+// (pcxtoppm, bmptopnm, tgatoppm); nothing when it cannot read the file.
+std::optional<PillowImage> NetpbmDecode(const std::string& tool, const std::string& path, const std::string& scratch);
 
 struct ReducedImage {
     std::vector<uint8_t> palette;     // 768 bytes, 6-bit components
