@@ -8,6 +8,7 @@
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
 #include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "readers/gif.h"
 #include "readers/gif_read.h"
 #include "ui/input.h"
@@ -43,7 +44,9 @@ int SecondsOfDay()
 }  // namespace
 
 // The delay counts only when the file asks for the user's input; it is then kept between
-// one and fifteen seconds, and a key or a click ends it early.
+// one and fifteen seconds, and a key or a click ends it early. Escape also ends the file,
+// as it does while a picture is decoded: taken here only as the end of a wait, it left a
+// file of thousands of such waits with no way out but a key for every one.
 void WaitAsAsked()
 {
     if (!Drawing() || !Gif.control.wait) return;
@@ -55,7 +58,14 @@ void WaitAsAsked()
     for (;;) {
         int elapsed = SecondsOfDay() - start;
         if (elapsed < 0) elapsed += 24 * 3600;
-        if (elapsed > seconds || AnyKeyOrButton()) return;
+        if (elapsed > seconds) return;
+        if (KeyWaiting()) {
+            int key = GetKey();
+            if (key == Key::Escape) ImageStatus = kStatusCancelled;
+            if (key == Key::Escape || key == Key::Enter || (key >= 32 && key <= 127)) return;
+        } else if (AnyKeyOrButton()) {
+            return;   // a button: no key was waiting
+        }
     }
 }
 

@@ -40,7 +40,8 @@ enum ProgramMessage : int {
     kTargaHeader,
     kTargaColourSpace,
     kOutputWriteError,
-    kLastProgramMessage = kOutputWriteError,
+    kTooManyScans,
+    kLastProgramMessage = kTooManyScans,
 };
 const char* const kProgramMessages[] = {
     "Premature EOF in JPEG file",
@@ -51,9 +52,16 @@ const char* const kProgramMessages[] = {
     "Could not write Targa header",
     "Targa output must be grayscale or RGB",
     "Output file write error",
+    "Too many scans in JPEG file",
 };
 
 constexpr size_t kInputBlock = 1024;
+// A progressive picture needs a few scans per component, a few dozen at the most; the
+// library takes any number, and every scan is a pass over all the picture's blocks, so a
+// small file that repeats one scan thousands of times keeps the reader busy for as long
+// as it likes. Beyond this many the file is refused (libjpeg-turbo's own limit for
+// untrusted files).
+constexpr int kMaxScans = 500;
 constexpr int kMessageWidth = 37;          // what the error window shows of a message
 constexpr int kPercentColumn = 49 + 24 - 4, kPercentRow = 17;
 constexpr uint8_t kPercentAttr = 0x34;     // red on cyan, as the progress bar
@@ -161,6 +169,9 @@ bool PercentShown(const ViewRequest& request)
 
 void ProgressMonitor(j_common_ptr info)
 {
+    // Called before each step of input, so a scan past the limit is stopped as it begins.
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        ERREXIT(info, kTooManyScans);
     const ViewRequest& request = *Driver.request;
     long limit = info->progress->pass_limit;
     long counter = info->progress->pass_counter;

@@ -303,6 +303,49 @@ TEST_F(GifReader, AKeyEndsAWaitEarly)
     EXPECT_LT(atViewer - start, 1000u);
 }
 
+// Escape at a wait ends the file as it does while a picture is decoded: what was placed
+// stays on screen, no viewer, the read cancelled. Other keys end the wait and go on.
+TEST_F(GifReader, EscapeAtAWaitEndsTheFileOtherKeysOnlyTheWait)
+{
+    struct Case {
+        int key;
+        bool viewed;
+        uint8_t lastPixel;   // the third image's pixel, placed or not
+    };
+    const Case cases[] = {{27, false, 0}, {13, true, 3}, {' ', true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        // Three images, each asking for the user's input for fifteen seconds.
+        GifBuilder gif(3, 1, DistinctColours(4));
+        for (int i = 0; i < 3; ++i) {
+            gif.Control(0, false, 0, true, 1500);
+            gif.Image({i, 0, 1, 1, {static_cast<uint8_t>(i + 1)}, {}, false});
+        }
+        std::string name = Make("WAITS.GIF", gif.Bytes());
+        bool viewed = false;
+        std::vector<uint8_t> store;
+        User().observer = [&] {
+            viewed = viewed || GifPhase == kGifFinished;
+            if (ImageHandle != kNoBlock) store = CopyStore(ImageHandle, 3, 1);
+        };
+        for (int i = 0; i < 3; ++i) User().Key(c.key);
+        User().Key(27);   // for the viewer
+        ReadGif(Request(name));
+        User().observer = nullptr;
+        EXPECT_EQ(viewed, c.viewed);
+        EXPECT_EQ(GifPhase, kGifIdle);
+        ASSERT_EQ(store.size(), 3u);
+        EXPECT_EQ(store[0], 1);
+        EXPECT_EQ(store[2], c.lastPixel);
+        if (!c.viewed) {
+            EXPECT_EQ(ImageStatus, kStatusCancelled);
+        }
+        EXPECT_EQ(ImageHandle, kNoBlock);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GifReader, PlainTextIsDrawnIntoThePicture)
 {
     // A grid of 4 cells of 8 x 12 pixels in the middle of a 40 x 30 screen, foreground 3

@@ -302,3 +302,91 @@ TEST_F(JpegReader, APictureForTheIndexPageKeepsItsPaletteInThePaletteFile)
 }
 
 }  // namespace
+
+// A progressive file whose first scan (with the Huffman table before it) comes again and
+// again: the library takes every copy, each a pass over all the picture's blocks. Up to 500
+// scans the picture is shown (the first warning, on the repeated scan, as for any file);
+// beyond that the file is refused with its own message, however many more there are.
+class JpegScanLimit : public JpegReader {
+protected:
+    // The bytes of a cjpeg -progressive file, and where its first scan (the table segment
+    // just before the first SOS, the SOS and its entropy-coded data) starts and ends.
+    struct Progressive {
+        std::string bytes;
+        size_t scanStart = 0, scanEnd = 0;
+        int scans = 0;
+    };
+    Progressive MakeProgressive(int width, int height)
+    {
+        std::string pnm = HostPath("P.PPM");
+        std::ofstream(pnm, std::ios::binary) << Pnm(width, height, PhotoSamples(width, height, 3), false);
+        std::string command = "cjpeg -progressive -outfile '" + HostPath("P.JPG") + "' '" + pnm + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        Progressive p;
+        p.bytes = FileBytes(HostPath("P.JPG"));
+        const std::string& b = p.bytes;
+        size_t lastTable = 0;
+        for (size_t at = 2; at + 4 <= b.size();) {
+            auto marker = static_cast<uint8_t>(b[at + 1]);
+            if (marker == 0xD9) break;
+            size_t length = static_cast<uint8_t>(b[at + 2]) << 8 | static_cast<uint8_t>(b[at + 3]);
+            if (marker == 0xC4) lastTable = at;
+            at += 2 + length;
+            if (marker != 0xDA) continue;
+            ++p.scans;
+            // The entropy-coded data run to the next marker that is neither a stuffed zero
+            // nor a restart.
+            while (at + 1 < b.size() && !(static_cast<uint8_t>(b[at]) == 0xFF && b[at + 1] != 0 &&
+                                          (static_cast<uint8_t>(b[at + 1]) & 0xF8) != 0xD0))
+                ++at;
+            if (p.scans == 1) {
+                p.scanStart = lastTable ? lastTable : at;
+                p.scanEnd = at;
+            }
+        }
+        EXPECT_GT(p.scans, 1);
+        EXPECT_LT(p.scanStart, p.scanEnd);
+        return p;
+    }
+    // The file with its first scan there `copies` times in all.
+    static std::string Repeated(const Progressive& p, int copies)
+    {
+        std::string scan = p.bytes.substr(p.scanStart, p.scanEnd - p.scanStart), out = p.bytes.substr(0, p.scanEnd);
+        out.reserve(p.bytes.size() + scan.size() * static_cast<size_t>(copies));
+        for (int i = 1; i < copies; ++i) out += scan;
+        return out + p.bytes.substr(p.scanEnd);
+    }
+};
+
+TEST_F(JpegScanLimit, AFileOfMoreThan500ScansIsRefusedWithItsMessage)
+{
+    const Progressive p = MakeProgressive(96, 64);
+    const std::string repeatWarning = "Inconsistent progression sequence for";
+    struct Case {
+        const char* name;
+        int copies;   // of the first scan
+        bool shown;
+    };
+    const Case cases[] = {
+        {"500 scans", 500 - (p.scans - 1), true},
+        {"501 scans", 501 - (p.scans - 1), false},
+        // The finding: a 1 MB file of 20,000 copies, once a stall of many seconds.
+        {"20,000 copies", 20000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string name = Make("SCANS.JPG", Repeated(p, c.copies));
+        ReadOutcome got = ReadJpegFile(name);
+        std::vector<std::string> want{repeatWarning};
+        if (!c.shown) want.push_back("Too many scans in JPEG file");
+        EXPECT_EQ(got.messages, want);
+        EXPECT_EQ(got.viewed, c.shown);
+        if (!c.shown) {
+            EXPECT_EQ(got.status, kStatusCancelled);
+        }
+        EXPECT_TRUE(got.stagingReleased);
+        EXPECT_TRUE(got.storeReleased);
+        EXPECT_FALSE(got.headerFileLeft);
+        Fresh();
+    }
+}
