@@ -45,14 +45,19 @@ char PcxName[kSaveNameBytes];
 bool OnConsole() { return ImageHeader.colourView == 0; }
 
 // A line typed on the console at the cursor: printable characters echoed, Backspace
-// takes one back, Enter or Escape ends it.
+// takes one back, Enter ends it. Escape empties it and ends it, so that it calls the
+// save off as it does on the strip.
 void ConsoleInput(char* answer)
 {
     int length = 0;
     answer[0] = '\0';
     for (;;) {
         int key = GetKey();
-        if (key == '\r' || key == 27) break;
+        if (key == '\r') break;
+        if (key == 27) {
+            answer[0] = '\0';
+            break;
+        }
         if (key == '\b') {
             if (length > 0) {
                 answer[--length] = '\0';
