@@ -19,7 +19,7 @@ void ShowJobMessage(const char* text)
 {
     if (ColourScreen()) {
         BgiSetColour(UiColours.red);
-        GraphicsPrint(2, 10, "%s", text);
+        GraphicsPrintLines(2, 10, kPrintBoxRight - 1, text);
         return;
     }
     ConsoleGotoXY(2, 1);
