@@ -1,5 +1,7 @@
 #include "print/job_screen.h"
 
+#include <algorithm>
+
 #include "core/settings.h"
 #include "display/display_modes.h"
 #include "platform/bgi.h"
@@ -12,6 +14,8 @@
 
 namespace {
 
+constexpr int kMessageX = 2;
+
 bool ColourScreen() { return ImageHeader.colourView != 0; }
 
 }  // namespace
@@ -19,8 +23,17 @@ bool ColourScreen() { return ImageHeader.colourView != 0; }
 void ShowJobMessage(const char* text)
 {
     if (ColourScreen()) {
+        // A message wider than the box widens it, up to the screen's edge, and is wrapped
+        // only past that: the progress and DONE lines below it keep their places.
+        const int right = std::min(BgiMaxX(), std::max(kPrintBoxRight, kMessageX + BgiTextWidth(text) + 1));
+        if (right > kPrintBoxRight) {
+            BgiSetFillStyle(kSolidFill, UiColours.black);
+            BgiBar(kPrintBoxRight, 0, right, kPrintBoxBottom);
+            BgiSetColour(UiColours.green);
+            BgiRectangle(0, 0, right, kPrintBoxBottom);
+        }
         BgiSetColour(UiColours.red);
-        GraphicsPrint(2, 10, "%s", text);
+        GraphicsPrintLines(kMessageX, 10, right - 1, text);
         return;
     }
     ConsoleGotoXY(2, 1);

@@ -3,8 +3,11 @@
 // two-colour screen through the console.
 #pragma once
 
-// A message of the job: in UI red at pixel (2, 10) on a 256-colour screen, at column 2,
-// line 1 of the console on a two-colour one.
+// The message box of a print on a 256-colour screen: (0, 0) to these.
+constexpr int kPrintBoxRight = 260, kPrintBoxBottom = 32;
+
+// A message of the job: in UI red at pixel (2, 10) on a 256-colour screen, wrapped inside
+// the message box, at column 2, line 1 of the console on a two-colour one.
 void ShowJobMessage(const char* text);
 
 // The progress line "% Complete = n": on a 256-colour screen the value shown before is

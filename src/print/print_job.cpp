@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "print/job_screen.h"
 #include "print/printer_channel.h"
 #include "print/two_colour_print.h"
 #include "core/image_records.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kBoxRight = 260, kBoxBottom = 32;
 constexpr long kSecondsPerDay = 24L * 3600L;
 
 long SecondOfDay()
@@ -34,9 +34,9 @@ void MessageBox()
     DisplayState.currentBank = kNoBank;
     SwitchBank(0);
     BgiSetFillStyle(kSolidFill, UiColours.black);
-    BgiBar(0, 0, kBoxRight, kBoxBottom);
+    BgiBar(0, 0, kPrintBoxRight, kPrintBoxBottom);
     BgiSetColour(UiColours.green);
-    BgiRectangle(0, 0, kBoxRight, kBoxBottom);
+    BgiRectangle(0, 0, kPrintBoxRight, kPrintBoxBottom);
 }
 
 }  // namespace

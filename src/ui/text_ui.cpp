@@ -76,33 +76,10 @@ void ErrorWindowText(int column, int row, const char* message)
     ConsoleSetAttribute(saved.attribute);
 }
 
-// Corners of the message bar at the top left of a graphics screen.
-constexpr int kBarRight = 300, kBarBottom = 10;
+// The right edge of the error bar at the top left of a graphics screen.
+constexpr int kBarRight = 300;
 
-void ErrorBarGraphics(const char* message)
-{
-    // The bar lies in the first bank; both windows must show it for the save and restore.
-    SetBank(0, 0);
-    SetBank(1, 0);
-    size_t size = BgiImageSize(0, 0, kBarRight, kBarBottom);
-    void* saved = size ? std::malloc(size) : nullptr;
-    if (!saved) {
-        AllocationFailureLine();
-        return;
-    }
-    BgiGetImage(0, 0, kBarRight, kBarBottom, saved);
-
-    BgiSetFillStyle(kSolidFill, UiColours.black);
-    BgiBar(0, 0, kBarRight, kBarBottom);
-    BgiSetColour(UiColours.red);
-    BgiRectangle(0, 0, kBarRight, kBarBottom);
-    BgiOutTextXY(2, 2, message);
-
-    WaitKeyOrClick();
-
-    BgiPutImage(0, 0, saved, kCopyPut);
-    std::free(saved);
-}
+void ErrorBarGraphics(const char* message) { MessageBarWait(kBarRight, UiColours.red, message, nullptr); }
 
 }  // namespace
 

@@ -37,8 +37,19 @@ void ErrorBeep();
 void DoneBeep();
 void WaitSeconds(int seconds);
 
-// Graphics-mode text: formatted at a pixel position in the current colour; returns its length.
+// Graphics-mode text: formatted at a pixel position in the current colour, cut at the
+// screen's right edge; returns the length drawn.
 int GraphicsPrint(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// A message from (x, y) in the current colour, wrapped so that no line runs past column
+// `right`: broken at blanks and folder separators where it can be. Returns the lines drawn.
+int GraphicsPrintLines(int x, int y, int right, const char* text);
+// Pixel rows from one message line to the next.
+int MessageLineStep();
+// `text` in a bar at the top left of the screen, from (0, 0) to (right, 10), filled in UI
+// black and outlined and written in `colour`; a message too long for one line makes the bar
+// taller rather than run past it. `sound` (may be null) plays once it is shown, then the
+// wait for a key or click, then what the bar covered is put back.
+void MessageBarWait(int right, int colour, const char* text, void (*sound)());
 // One line of input at the current graphics position (buffer holds at least 81 bytes).
 void GraphicsInput(char* buffer, int eraseColour);
 void BusyIndicatorStart();

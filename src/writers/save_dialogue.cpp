@@ -26,6 +26,7 @@ constexpr int kNameX = 112;                      // where the typed name goes
 constexpr int kOverwriteX = 248;
 constexpr int kQualityX = 226;
 constexpr int kInputBytes = 81;                  // GraphicsInput's buffer
+constexpr int kMessageBytes = 140;
 constexpr int kBusySeconds = 2;
 constexpr int kDefaultQuality = 75, kLowestQuality = 25, kHighestQuality = 95;
 
@@ -131,10 +132,9 @@ bool AskForFile(const ScreenSaveWriter& writer, const Strip& strip, int32_t byte
 
         std::FILE* created = DosOpenFile(writer.name, "wb");
         if (!created) {
-            StripBar(UiColours.red);
-            BgiSetColour(UiColours.red);
-            GraphicsPrint(kTextX, kTextY, "ERROR opening %s", writer.name);
-            WaitKeyOrClick();
+            char text[kMessageBytes];
+            std::snprintf(text, sizeof text, "ERROR opening %s", writer.name);
+            MessageBarWait(BgiMaxX(), UiColours.red, text, nullptr);
             return false;
         }
         std::fclose(created);
@@ -200,15 +200,12 @@ void StripError(const char* format, ...)
         ErrorBeep();
         return;
     }
-    char text[140];
+    char text[kMessageBytes];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    StripBar(UiColours.red);
-    ErrorBeep();
-    StripText(UiColours.red, text);
-    WaitKeyOrClick();
+    MessageBarWait(BgiMaxX(), UiColours.red, text, ErrorBeep);
 }
 
 namespace {
@@ -281,12 +278,10 @@ int RunScreenSave(const ScreenSaveWriter& writer)
     }
     LastSaveWritten = saved;
     if (saved) {
-        StripBar(UiColours.green);
         if (!ArrayAutoSave) {
-            BgiSetColour(UiColours.green);
-            GraphicsPrint(kTextX, kTextY, "Saved as %s. Press <ESC>", writer.name);
-            DoneBeep();
-            WaitKeyOrClick();
+            char text[kMessageBytes];
+            std::snprintf(text, sizeof text, "Saved as %s. Press <ESC>", writer.name);
+            MessageBarWait(BgiMaxX(), UiColours.green, text, DoneBeep);
         } else {
             DoneBeep();
         }

@@ -45,14 +45,19 @@ char PcxName[kSaveNameBytes];
 bool OnConsole() { return ImageHeader.colourView == 0; }
 
 // A line typed on the console at the cursor: printable characters echoed, Backspace
-// takes one back, Enter or Escape ends it.
+// takes one back, Enter ends it. Escape empties it and ends it, so that it calls the
+// save off as it does on the strip.
 void ConsoleInput(char* answer)
 {
     int length = 0;
     answer[0] = '\0';
     for (;;) {
         int key = GetKey();
-        if (key == '\r' || key == 27) break;
+        if (key == '\r') break;
+        if (key == 27) {
+            answer[0] = '\0';
+            break;
+        }
         if (key == '\b') {
             if (length > 0) {
                 answer[--length] = '\0';
@@ -104,6 +109,18 @@ void Tell(const char* text, int colour)
     StripBar(colour);
     BgiSetColour(colour);
     GraphicsPrint(2, 2, "%s", text);
+}
+
+// A message the user answers with a key: on the strip its bar grows to hold it whole.
+void TellAndWait(const char* text, int colour, void (*sound)())
+{
+    if (!OnConsole()) {
+        MessageBarWait(BgiMaxX(), colour, text, sound);
+        return;
+    }
+    Tell(text, colour);
+    if (sound) sound();
+    WaitKeyOrClick();
 }
 
 bool Yes(const char* answer) { return std::strcmp(answer, "y") == 0 || std::strcmp(answer, "Y") == 0; }
@@ -199,8 +216,7 @@ int RunStoreSave(const StoreWriter& writer)
     if (!created) {
         char text[140];
         std::snprintf(text, sizeof text, OnConsole() ? "ERROR opening %s\r" : "ERROR opening %s", writer.name);
-        Tell(text, UiColours.red);
-        WaitKeyOrClick();
+        TellAndWait(text, UiColours.red, nullptr);
         return finish(0);
     }
     std::fclose(created);
@@ -229,17 +245,13 @@ int RunStoreSave(const StoreWriter& writer)
                           static_cast<unsigned>(sink.failed ? sink.failureErrno : closeErrno));
         else
             std::snprintf(text, sizeof text, "ERROR closing %s", writer.name);
-        Tell(text, UiColours.red);
-        ErrorBeep();
-        WaitKeyOrClick();
+        TellAndWait(text, UiColours.red, ErrorBeep);
         DosDelete(writer.name);
         return finish(0);
     }
     char text[140];
     std::snprintf(text, sizeof text, "Saved as %s. Press <ESC>", writer.name);
-    Tell(text, UiColours.green);
-    DoneBeep();
-    WaitKeyOrClick();
+    TellAndWait(text, UiColours.green, DoneBeep);
     return finish(0);
 }
 

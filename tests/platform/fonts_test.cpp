@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,8 +32,6 @@ void WritePlain(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
-
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "kaleidon_fonts_" + name; }
 
 void Add16(std::vector<uint8_t>& b, uint16_t v)
 {
@@ -79,6 +79,9 @@ TEST(Cp437Test, EveryCodeAfterZeroIsDistinct)
 // table that scrambles the order.
 class PsfTest : public ::testing::Test {
 protected:
+    std::string TempPath(const std::string& name) const { return scratch_.path() + "/" + name; }
+    TempFolder scratch_;
+
     static std::vector<uint8_t> Glyph(int k) { return {uint8_t(k), uint8_t(~k), 0x5A, uint8_t(k)}; }
 
     static std::vector<uint8_t> Psf1(bool withTable)
@@ -252,6 +255,9 @@ TEST_F(InstalledFontsTest, PictureCharactersAndGreekAreRealGlyphs)
 
 class HersheyTest : public ::testing::Test {
 protected:
+    std::string TempPath(const std::string& name) const { return scratch_.path() + "/" + name; }
+    TempFolder scratch_;
+
     // A font file of 96 lines, every glyph blank but 'H', 'g', a long '!' wrapped at 72
     // columns, '"' and a '#' whose bounds leave no room.
     static std::string Fixture()

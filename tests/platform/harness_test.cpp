@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/video.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -30,26 +31,21 @@ protected:
         MouseDriverState(&x, &y);
         ClockStart(true);
     }
-    void TearDown() override
-    {
-        SetFrontEnd(nullptr);
-        std::filesystem::remove(scriptPath_);
-    }
+    void TearDown() override { SetFrontEnd(nullptr); }
     // Scripts end in a long wait unless asked not to: a read after the last event would
     // otherwise end the test process as a used-up script ends a run.
     void Run(const std::string& script, bool endless = true)
     {
-        scriptPath_ = std::filesystem::temp_directory_path() /
-                      ("kaleidon-harness-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+        scriptPath_ = scratch_.path() + "/script.txt";
         std::ofstream(scriptPath_) << script << (endless ? "wait 86400000\n" : "");
-        MutableConfig().scriptPath = scriptPath_.string();
+        MutableConfig().scriptPath = scriptPath_;
         std::string error;
         auto frontEnd = MakeHeadlessFrontEnd(error);
         ASSERT_TRUE(frontEnd) << error;
         SetFrontEnd(std::move(frontEnd));
     }
-    std::filesystem::path scriptPath_;
+    TempFolder scratch_;
+    std::string scriptPath_;
 };
 
 TEST_F(HarnessTest, KeysAreTypedAheadUntilABarrier)

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -34,17 +35,9 @@ protected:
     void SetUp() override
     {
         ClockStart(true);
-        folder = fs::path(::testing::TempDir()) /
-                 ("printer_test_" + std::string(::testing::UnitTest::GetInstance()
-                                                    ->current_test_info()->name()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        folder = scratch.path();
     }
-    void TearDown() override
-    {
-        PrinterReset("", "");
-        fs::remove_all(folder);
-    }
+    void TearDown() override { PrinterReset("", ""); }
 
     static void Send(uint8_t port, const std::string& bytes)
     {
@@ -63,6 +56,7 @@ protected:
         return text.str();
     }
 
+    TempFolder scratch;
     fs::path folder;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/speaker.h"
 #include "platform/video_state.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -91,17 +92,11 @@ protected:
     void SetUp() override
     {
         saved = CurrentVideoState();
-        folder = fs::path(::testing::TempDir()) /
-                 ("snapshot_test_" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
+        // Not made yet: the snapshot writer makes the folder it is given.
+        folder = fs::path(scratch.path()) / "snaps";
         ClockStart(true);
     }
-    void TearDown() override
-    {
-        MutableVideoState() = saved;
-        fs::remove_all(folder);
-    }
+    void TearDown() override { MutableVideoState() = saved; }
 
     bool Snap(const std::string& name)
     {
@@ -134,6 +129,7 @@ protected:
     }
 
     VideoState saved;
+    TempFolder scratch;
     fs::path folder;
 };
 

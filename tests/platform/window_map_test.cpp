@@ -9,10 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/keyboard.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_frame.h"
 #include "platform/window/window_map.h"
+#include "support/run_program.h"
 
 namespace {
 
@@ -479,6 +484,36 @@ TEST(WindowSound, WaveRunsOnAcrossBuffersAndStopsForSilence)
     int16_t first = 0;
     pieces.Fill(&first, 1, 440);
     EXPECT_EQ(first, SquareWave::kAmplitude);
+}
+
+// A sound device that cannot be opened is told in one line, not in ALSA's own account of
+// each step of the failure. The device is one ALSA does not know, so the open fails on any
+// machine; the child process keeps the environment and SDL's state out of the other tests.
+TEST(WindowSound, ADeviceThatCannotOpenIsToldInOneLine)
+{
+    TempFolder folder;
+    const std::string errors = folder.path() + "/stderr";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (file < 0 || dup2(file, 2) < 0) _exit(2);
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("AUDIODEV", "kaleidon_no_such_device", 1);
+        {
+            WindowSpeaker speaker;
+            speaker.Play(440);
+            speaker.Play(0);
+            speaker.Play(660);   // a failed device is not tried again
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string text = folder.Read("stderr");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_EQ(text.rfind("kaleidon: no sound (", 0), 0u) << text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "print/pcl_decoder.h"
+#include "support/colour_reference.h"
 #include "support/run_program.h"
 
 namespace {
@@ -108,6 +109,31 @@ TEST_F(PrintProgramTest, APrinterThatStopsTakingBytesEndsTheJobAfterAWait)
     const pid_t pid = static_cast<pid_t>(std::stol(folder.Read("pid")));
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH) << "the printer command is still running";
+}
+
+// In mode 13h (320 pixels wide) "ERROR creating print file SUNSET.klp" is wider than the
+// print's message box: the box widens to hold it, and nothing is drawn past the box.
+TEST_F(PrintProgramTest, APrintFileMessageStaysInsideItsBoxIn13h)
+{
+    fs::create_directories(folder.path() + "/SUNSET.klp");   // a folder: the print file cannot be made
+    ProgramRun run = Run({"/PF"}, "sync\nsnap screen\nkey p\nsnap message\nkey Esc\nsync\nkey Esc\n",
+                         {{"KALEIDON_VESA", "none"}});
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    std::optional<PillowImage> screen = PillowDecode(folder.path() + "/snaps/screen.png", folder.path());
+    std::optional<PillowImage> shot = PillowDecode(folder.path() + "/snaps/message.png", folder.path());
+    ASSERT_TRUE(screen && shot && shot->width == 320 && screen->width == 320);
+    auto at = [](const PillowImage& image, int x, int y) { return image.indices[static_cast<size_t>(y) * 320 + x]; };
+    const int frame = at(*shot, 0, 0), fill = at(*shot, 1, 1);
+    int right = 319;
+    while (right > 0 && at(*shot, right, 5) != frame) --right;
+    EXPECT_GT(right, 260) << "the box is widened for the message";
+    for (int y = 0; y <= 32; ++y) {
+        EXPECT_EQ(at(*shot, right, y), frame) << "the right outline, row " << y;
+        if (y > 0 && y < 32) {
+            EXPECT_EQ(at(*shot, right - 1, y), fill) << "row " << y;
+        }
+        for (int x = right + 1; x < 320; ++x) ASSERT_EQ(at(*shot, x, y), at(*screen, x, y)) << x << ", " << y;
+    }
 }
 
 }  // namespace

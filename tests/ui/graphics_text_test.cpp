@@ -206,8 +206,48 @@ TEST_F(GraphicsTextTest, PrintFormatsAndReportsTheLength)
     EXPECT_EQ(GraphicsPrint(2, 10, "%d of %s", 12, "SLIDE"), 11);
     EXPECT_TRUE(CellHas(2, 10, 201));
     EXPECT_FALSE(CellHas(2 + 8 * 11, 10, 201));
-    // A longer text is cut at the buffer, never written past it.
-    EXPECT_EQ(GraphicsPrint(2, 20, "%s", std::string(300, 'x').c_str()), 139);
+    // A longer text is cut at the screen's right edge (39 characters from x = 2 in 13h),
+    // never drawn past it.
+    EXPECT_EQ(GraphicsPrint(2, 20, "%s", std::string(300, 'x').c_str()), 39);
+    EXPECT_TRUE(CellHas(2 + 8 * 38, 20, 201));
+}
+
+// A message too long for the error bar's 37 characters is wrapped at its blanks inside a
+// taller bar, whose whole area is given back afterwards; in both widths of screen.
+TEST_F(GraphicsTextTest, LongMessagesWrapInsideAGrowingBar)
+{
+    // 40 characters: "ERROR closing Out256PCX (65535)" on the first line, "errno=28" on the second.
+    const char* message = "ERROR closing Out256PCX (65535) errno=28";
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        StartGraphics(mode);
+        PaintPattern(320, 30);
+        const std::vector<int> before = Pixels(320, 30);
+        bool looked = false;
+        User().observer = [&] {
+            if (looked) return;
+            looked = true;
+            EXPECT_EQ(BgiGetPixel(0, 18), 201) << "the outline reaches row 18";
+            EXPECT_EQ(BgiGetPixel(150, 18), 201);
+            EXPECT_EQ(BgiGetPixel(150, 19), before[19 * 320 + 150]);
+            for (int y = 1; y < 18; ++y) {
+                EXPECT_EQ(BgiGetPixel(300, y), 201) << y;
+                EXPECT_EQ(BgiGetPixel(301, y), before[y * 320 + 301]) << y;
+                for (int x = 2 + 8 * 37; x < 300; ++x) EXPECT_EQ(BgiGetPixel(x, y), 200) << x << ", " << y;
+            }
+            EXPECT_TRUE(CellHas(2 + 8 * 30, 2, 201)) << "the last character of the first line";
+            EXPECT_FALSE(CellHas(2 + 8 * 31, 2, 201)) << "the blank before errno=28";
+            EXPECT_TRUE(CellHas(2, 10, 201));
+            EXPECT_TRUE(CellHas(2 + 8 * 7, 10, 201)) << "the 8 of errno=28";
+            EXPECT_FALSE(CellHas(2 + 8 * 8, 10, 201));
+        };
+        User().Key(KeyCode::enter);
+        ShowErrorBox(24, 10, message);
+        User().observer = nullptr;
+        EXPECT_TRUE(looked);
+        EXPECT_EQ(Pixels(320, 30), before);
+        BgiCloseGraph();
+    }
 }
 
 }  // namespace

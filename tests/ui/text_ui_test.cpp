@@ -8,6 +8,7 @@
 #include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/video.h"
+#include "support/run_program.h"
 #include "ui/text_ui.h"
 #include "ui_test_support.h"
 
@@ -127,9 +128,9 @@ TEST_F(ErrorWindowTest, FixedMessages)
 TEST(BeepTest, TonesGoToTheSpeakerInOrder)
 {
     ClockStart(true);
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("kaleidon_beeps_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
-    TraceOpen(path.string().c_str());
+    TempFolder scratch;
+    std::string path = scratch.path() + "/beeps.txt";
+    TraceOpen(path.c_str());
     uint32_t beeps = BeepCount();
     ErrorBeep();
     DoneBeep();
@@ -139,7 +140,6 @@ TEST(BeepTest, TonesGoToTheSpeakerInOrder)
     std::ifstream trace(path);
     std::vector<std::string> lines;
     for (std::string line; std::getline(trace, line);) lines.push_back(line);
-    std::filesystem::remove(path);
     EXPECT_EQ(lines, (std::vector<std::string>{"beep 660 100", "beep 440 75", "beep 400 25"}));
 }
 

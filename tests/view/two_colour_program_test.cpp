@@ -71,4 +71,35 @@ TEST(TwoColourProgram, AMacPaintPictureShownInTheTwoColourModeIsSavedAndPrinted)
     EXPECT_NE(page.find("\x1b*rB"), std::string::npos);
 }
 
+// Escape at either question of the two-colour save calls the save off, whatever was typed
+// before it: no file, and the picture is still there for the next key.
+TEST(TwoColourProgram, EscapeAtTheSaveQuestionsSavesNothing)
+{
+    struct Case { const char* name; const char* keys; };
+    const Case cases[] = {
+        {"IMG name", "key i\ntype n\nkey Enter\ntype abc\nkey Esc\n"},
+        {"PCX name", "key z\ntype n\nkey Enter\ntype abc\nkey Esc\n"},
+        {"reverse question", "key i\ntype y\nkey Esc\ntype abc\nkey Enter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.Write("ZEBRA.MAC", MacPaint());
+        fs::create_directories(folder.path() + "/snaps");
+        const std::string script = folder.Write(
+            "script.txt", std::string("sync\nkey Esc\nsync\nkey End\nkey Enter\nsync\n"
+                                      "key Down\nkey Down\nkey Enter\nsnap mono\n") +
+                              c.keys + "snap after\nkey Esc\nsync\nkey Esc\n");
+        ProgramRun run = RunProgram(KALEIDON_BINARY, {},
+                                    {{"KALEIDON_SCRIPT", script},
+                                     {"KALEIDON_SNAPSHOTS", folder.path() + "/snaps"},
+                                     {"KALEIDON_DRIVES", "C=" + folder.path()}},
+                                    folder.path());
+        ASSERT_EQ(run.status, 0) << run.errorOutput;
+        for (const char* saved : {"ABC.IMG", "ABC.PCX", "ABC", "N.IMG", "Y.IMG"})
+            EXPECT_FALSE(fs::exists(folder.path() + "/" + saved)) << saved;
+        EXPECT_EQ(folder.Read("snaps/after.png"), folder.Read("snaps/mono.png"));
+    }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_reference.h"
 #include "support/corpus.h"
 #include "support/run_program.h"
 
@@ -443,6 +444,34 @@ TEST_F(SavedFilesProgramTest, SavesThatCannotBeMadeLeaveNoFile)
             EXPECT_EQ(std::system((decoder + " " + Quote(pics + "/" + name) + " > /dev/null").c_str()), 0) << name;
         }
     }
+}
+
+// In mode 13h (320 pixels wide) "Saved as NAME. Press <ESC>" with a long name is wrapped
+// inside its bar, which grows to hold it: nothing is drawn in the bar's last columns nor
+// past its outline, and the picture is whole again after Esc.
+TEST_F(SavedFilesProgramTest, ALongSavedNameStaysInsideItsBarIn13h)
+{
+    fs::copy_file(DemoFolder() + "/SPIRAL.GIF", Path("PIC.GIF"));
+    const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    ProgramRun run = Run({"PIC.GIF"}, "sync\nsnap screen\nkey g\ntype " + name +
+                                          "\nkey Enter\nsnap saved\nkey Esc\nsnap after\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    ASSERT_TRUE(fs::exists(Path(name + ".GIF")));
+    ASSERT_EQ(ReadSnapMode(Path("snaps/saved.json")).mode, "0x13");
+    std::optional<PillowImage> shot = PillowDecode(Path("snaps/saved.png"), folder.path());
+    ASSERT_TRUE(shot && shot->width == 320 && !shot->indices.empty());
+    auto at = [&](int x, int y) { return shot->indices[static_cast<size_t>(y) * 320 + x]; };
+    const int frame = at(0, 0), fill = at(1, 1);
+    // The bar's bottom outline: the first row below the top whose second pixel is the frame's.
+    int bottom = 1;
+    while (bottom < 60 && at(1, bottom) != frame) ++bottom;
+    // "Saved as " + 40 characters of name + ". Press <ESC>": 39 characters a line.
+    EXPECT_EQ(bottom, 26) << "three lines of 8 rows each";
+    for (int y = 1; y < bottom; ++y) {
+        EXPECT_EQ(at(319, y), frame) << "the right outline, row " << y;
+        for (int x = 314; x < 319; ++x) ASSERT_EQ(at(x, y), fill) << "text at (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(Slurp(Path("snaps/after.png")), Slurp(Path("snaps/screen.png"))) << "the picture is given back";
 }
 
 }  // namespace

@@ -1,8 +1,44 @@
 #include "platform/window/window_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
+
+namespace {
+
+// ALSA tells every step of a failed open on the error output through a handler of its
+// own: eight lines at the first beep on a machine without a sound card. The speaker says
+// in one line itself that there is no sound, so ALSA's handler is made one that says
+// nothing. The library is loaded here before SDL loads it; both then share it, and the
+// quiet handler covers SDL's first use of it.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+AlsaSetErrorHandler SetHandlerOf(void* library)
+{
+    return library ? reinterpret_cast<AlsaSetErrorHandler>(dlsym(library, "snd_lib_error_set_handler")) : nullptr;
+}
+
+// Null when there is no ALSA library: then there is nothing to quieten.
+void* LoadQuietAlsa()
+{
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (AlsaSetErrorHandler set = SetHandlerOf(library)) set(&QuietAlsaError);
+    return library;
+}
+
+// Its own handler back, before the library may be unloaded with this one's code still set.
+void UnloadQuietAlsa(void* library)
+{
+    if (!library) return;
+    if (AlsaSetErrorHandler set = SetHandlerOf(library)) set(nullptr);
+    dlclose(library);
+}
+
+}  // namespace
 
 void SquareWave::Fill(int16_t* samples, size_t count, uint32_t frequency)
 {
@@ -35,6 +71,7 @@ bool WindowSpeaker::Open()
 {
     if (device_) return true;
     if (failed_) return false;
+    if (!alsa_) alsa_ = LoadQuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "kaleidon: no sound (%s)\n", SDL_GetError());
         failed_ = true;
@@ -79,4 +116,6 @@ void WindowSpeaker::Close()
     wave_.reset();
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioStarted_ = false;
+    UnloadQuietAlsa(alsa_);
+    alsa_ = nullptr;
 }

@@ -40,6 +40,7 @@ private:
     uint32_t device_ = 0;
     bool failed_ = false;
     bool audioStarted_ = false;
+    void* alsa_ = nullptr;   // the ALSA library, loaded with a quiet error handler
     std::atomic<uint32_t> frequency_{0};
     std::unique_ptr<SquareWave> wave_;
 };
