@@ -148,9 +148,17 @@ void InputWindow(PlotReader& r, PlotState& s)
     BgiSetColour(s.screenColour);
 }
 
+// A window of some width and height: with none (SC0,0,0,0) the transform would divide by
+// zero, and such a window is taken as scaling off.
+bool MeasurableWindow(float from, float to)
+{
+    const float extent = to - from;
+    return extent != 0 && std::isfinite(extent);
+}
+
 void Scale(PlotReader& r, PlotState& s)
 {
-    if (!PlotReadParams(r, 4)) {
+    if (!PlotReadParams(r, 4) || !MeasurableWindow(r.params[1], r.params[2]) || !MeasurableWindow(r.params[3], r.params[4])) {
         s.scalingOn = false;
         return;
     }

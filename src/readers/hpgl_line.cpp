@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/image_records.h"
 #include "core/settings.h"
@@ -19,6 +20,9 @@ PlotBitmapRecord PlotBitmap;
 namespace {
 
 constexpr int kSpareBytesPerRow = 150;
+// Pens of up to 16 dots are drawn as their parallel lines; wider ones as the band those
+// lines make (hpgl_wide_pen.cpp).
+constexpr int kMostParallelLines = 7;
 
 // The pieces: kPieceBytes bytes of one row (fewer at the row's end, always an even count,
 // since the store moves words), kept in kPieces places (1 MB), a piece's place fixed by its
@@ -41,6 +45,13 @@ struct Piece {
 
 Piece Pieces[kPieces];
 Piece* lastPiece = nullptr;   // the piece used last, marked changed
+
+// Per row, pixels first .. last known to be black already (first > last: none). A wide pen
+// covers the same rows again with every segment; what lies inside the run needs no work.
+struct BlackRun {
+    int64_t first = 1, last = 0;
+};
+std::vector<BlackRun> BlackRuns;
 
 int PieceLength(int32_t index) { return std::min(kPieceBytes, XmemEven(PlotBitmap.rowBytes) - index * kPieceBytes); }
 
@@ -90,24 +101,50 @@ void ClearPixel(int64_t x, int64_t y)
         *byte = static_cast<uint8_t>(*byte & ~(0x80 >> (x & 7)));
 }
 
-void ClearRun(int64_t from, int64_t to, int64_t y)
+// Pixels from .. to of row y (inside the bitmap) set black.
+void ClearSpan(int64_t from, int64_t to, int64_t y)
+{
+    int64_t x = from;
+    for (; x <= to && (x & 7) != 0; ++x) ClearPixel(x, y);
+    // The whole bytes, as many of them at once as one piece holds.
+    const int64_t wholeEnd = (to + 1) & ~int64_t{7};
+    while (x < wholeEnd) {
+        const int byte = static_cast<int>(x >> 3);
+        uint8_t* first = PieceByte(static_cast<int>(y), byte);
+        if (!first) return;
+        const int count = static_cast<int>(std::min<int64_t>((byte | (kPieceBytes - 1)) + 1, wholeEnd >> 3) - byte);
+        std::memset(first, 0, static_cast<size_t>(count));
+        x += int64_t{count} * 8;
+    }
+    for (; x <= to; ++x) ClearPixel(x, y);
+}
+
+}  // namespace
+
+void PlotClearRun(int64_t from, int64_t to, int64_t y)
 {
     const PlotBitmapRecord& b = PlotBitmap;
     if (y < 0 || y >= b.height) return;
     from = std::max<int64_t>(from, 0);
     to = std::min<int64_t>(to, b.width - 1);
-    for (int64_t x = from; x <= to;) {
-        uint8_t* byte = PieceByte(static_cast<int>(y), static_cast<int>(x >> 3));
-        if (!byte) return;
-        if ((x & 7) == 0 && x + 7 <= to) {
-            *byte = 0;
-            x += 8;
-        } else {
-            *byte = static_cast<uint8_t>(*byte & ~(0x80 >> (x & 7)));
-            ++x;
-        }
+    if (from > to) return;
+    if (static_cast<size_t>(y) >= BlackRuns.size()) {
+        ClearSpan(from, to, y);
+        return;
     }
+    BlackRun& known = BlackRuns[static_cast<size_t>(y)];
+    if (known.first <= known.last && from <= known.last + 1 && to + 1 >= known.first) {
+        // Touching the run: only what lies beyond it, and the run grows.
+        ClearSpan(from, known.first - 1, y);
+        ClearSpan(known.last + 1, to, y);
+        known = {std::min(from, known.first), std::max(to, known.last)};
+        return;
+    }
+    ClearSpan(from, to, y);
+    if (to - from > known.last - known.first) known = {from, to};
 }
+
+namespace {
 
 // Steps along the longer axis from `from` to `to` - 1, the other coordinate a
 // single-precision value growing by `slope` per step, truncated. Only the steps whose
@@ -145,6 +182,7 @@ bool PlotBitmapOpen(int width, int height)
     b.width = width;
     b.height = height;
     b.rowBytes = (width + 7) / 8;
+    BlackRuns.assign(static_cast<size_t>(std::max(height, 0)), BlackRun{});
     const int64_t size = int64_t{height} * (XmemEven(b.rowBytes) + kSpareBytesPerRow);
     if (size > INT32_MAX || XmemOpen(static_cast<int32_t>(size), &ImageHandle) != 1) {
         ImageHandle = kNoBlock;
@@ -179,7 +217,7 @@ void DrawThinLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
         return;
     }
     if (dy == 0) {
-        ClearRun(std::min(x1, x2), std::max(x1, x2), y1);
+        PlotClearRun(std::min(x1, x2), std::max(x1, x2), y1);
         return;
     }
     if (std::llabs(dx) > std::llabs(dy)) {
@@ -212,7 +250,13 @@ void DrawPlotLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int penWidth)
         double moved = std::trunc(static_cast<double>(v) + o);
         return static_cast<int32_t>(std::clamp(moved, -1073741824.0, 1073741824.0));
     };
-    for (int i = 1; i <= (w + 1) / 2 - 1; ++i) {
+    const int lines = (w + 1) / 2 - 1;   // beside the centre line
+    if (lines > kMostParallelLines) {
+        // Lines at offsets -0.5, +1, -1.5, +2 ...: (lines + 1) / 2 on the minus side.
+        DrawWidePen(x1, y1, x2, y2, (lines + 1) / 2, lines / 2, moveX);
+        return;
+    }
+    for (int i = 1; i <= lines; ++i) {
         const double o = (i % 2 ? -1.0 : 1.0) * (i / 2.0);
         if (moveX) DrawThinLine(shift(x1, o), y1, shift(x2, o), y2);
         else DrawThinLine(x1, shift(y1, o), x2, shift(y2, o));

@@ -54,6 +54,12 @@ void PlotBitmapFree();
 void DrawPlotLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int penWidth);
 // The one-pixel line of DrawPlotLine.
 void DrawThinLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The band a wide pen draws along the line (hpgl_wide_pen.cpp): the line's dots widened by
+// `minus` dots towards lower and `plus` towards higher columns (moveX) or rows.
+void DrawWidePen(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int minus, int plus, bool moveX);
+// Pixels from .. to (both included) of row y set black, whole bytes at once; what lies
+// outside the bitmap is left out.
+void PlotClearRun(int64_t from, int64_t to, int64_t y);
 
 // ---- Reading the plot program ----
 

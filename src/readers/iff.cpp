@@ -1,12 +1,17 @@
 // The IFF reader: FORM ILBM (interleaved bit planes) and FORM PBM (one byte per pixel) of
 // DeluxePaint and its kin, up to 8 planes, uncompressed or ByteRun1, with a colour map.
-// The file is a run of chunks; the reader takes the BMHD header and the CMAP colours as
-// they come and decodes the first BODY it meets. Planar lines are turned into one byte
-// per pixel before they go into the store.
+// The file is a run of chunks; the reader takes the BMHD header, the CAMG display mode and
+// the CMAP colours as they come and decodes the first BODY it meets. Planar lines are
+// turned into one byte per pixel before they go into the store.
+//
+// Amiga pictures whose pixels are not colour-map indices are refused for now: hold-and-
+// modify (HAM6, HAM8) and extra-halfbrite pictures, told by their CAMG mode, and deep
+// pictures of more than 8 planes. Other FORM types (ACBM, RGB8, DEEP, ...) and other
+// compressions than none and ByteRun1 are refused too.
 //
 // The reader departs from the plain frame: its header facts are known only when the BODY
-// is reached, a file without one ends without a word, and a short line ends the read as
-// a cancel. It therefore calls the frame's steps itself.
+// is reached, and a short line ends the read as a cancel. It therefore calls the frame's
+// steps itself.
 #include "readers/iff.h"
 
 #include <cmath>
@@ -33,10 +38,16 @@ constexpr int kRunSlack = 128;
 
 constexpr const char* kInvalidFile = "Invalid IFF/LBM file";
 
+// CAMG display-mode bits of the pictures whose pixels are not colour-map indices.
+constexpr uint32_t kCamgHoldAndModify = 0x800;
+constexpr uint32_t kCamgExtraHalfbrite = 0x80;
+
 struct IffRead {
     bool pbm = false;          // FORM PBM: one byte per pixel
     uint16_t width = 0, height = 0;
     uint8_t planes = 0, masking = 0, compression = 0;
+    uint32_t camg = 0;         // Amiga display mode, 0 without a CAMG chunk
+    bool colourMap = false;    // a CMAP chunk was met
     int planeBytes = 0;        // one plane's row in an ILBM line
     int sourceBytes = 0;       // one line of the file, all planes
     uint8_t source[kMaxSourceBytes + kRunSlack];
@@ -46,6 +57,7 @@ struct IffRead {
 IffRead Iff;
 
 bool IdIs(const uint8_t* id, const char* name) { return std::memcmp(id, name, 4) == 0; }
+bool IsPictureType(const uint8_t* type) { return IdIs(type, "ILBM") || IdIs(type, "PBM "); }
 
 // The rest of a chunk and its pad byte: chunks of odd size are followed by one byte that
 // keeps the next chunk on an even offset.
@@ -74,6 +86,7 @@ bool ReadBitmapHeader(ByteReader& file, uint32_t size)
 // they hold (black, the palette is cleared before the file is read).
 void ReadColourMap(const ViewRequest& request, ByteReader& file, uint32_t size)
 {
+    Iff.colourMap = true;
     uint8_t bytes[kPaletteBytes];
     const size_t wanted = size < kPaletteBytes ? size : kPaletteBytes;
     const size_t got = ReadBytes(file, bytes, wanted);
@@ -83,6 +96,30 @@ void ReadColourMap(const ViewRequest& request, ByteReader& file, uint32_t size)
         return;
     }
     SkipRest(file, size, static_cast<uint32_t>(wanted));
+}
+
+// CAMG: the Amiga display mode the picture was drawn for; a chunk too short to hold it
+// counts as none.
+void ReadDisplayMode(ByteReader& file, uint32_t size)
+{
+    uint8_t bytes[4];
+    if (size >= sizeof bytes && ReadExact(file, bytes, sizeof bytes)) {
+        Iff.camg = GetBe32(bytes);
+        SkipRest(file, size, static_cast<uint32_t>(sizeof bytes));
+    } else {
+        SkipRest(file, size, 0);
+    }
+}
+
+// A picture without a colour map is shown in gray, from black for 0 to white for its
+// highest value, as netpbm's ilbmtoppm shows it: the palette left black would hide it.
+void GrayRamp()
+{
+    const int top = (1 << Iff.planes) - 1;
+    for (int i = 0; i <= top; ++i) {
+        const uint8_t level = Dac6From8(static_cast<uint8_t>(i * 255 / top));
+        for (int c = 0; c < 3; ++c) ImageHeader.palette.rgb[i][c] = level;
+    }
 }
 
 // The line lengths of the file. Each plane's row of an ILBM is padded to 16 bits (a width
@@ -189,12 +226,15 @@ void ShowBody(const ViewRequest& request, ByteReader& file)
         ReportWidthLimit(request);
         return;
     }
-    // No BMHD before the BODY, an empty picture, or more planes than a byte per pixel
-    // holds: nothing here can be shown.
-    if (Iff.width == 0 || Iff.height == 0 || Iff.planes == 0 || Iff.planes > kMaxPlanes) {
+    // No BMHD before the BODY, an empty picture, more planes than a byte per pixel holds,
+    // pixels that are not colour-map indices, or lines packed some other way than ByteRun1
+    // (Atari's vertical runs are 2): nothing here can be shown.
+    if (Iff.width == 0 || Iff.height == 0 || Iff.planes == 0 || Iff.planes > kMaxPlanes ||
+        (Iff.camg & (kCamgHoldAndModify | kCamgExtraHalfbrite)) || Iff.compression > 1) {
         ReportFailure(request, 24, 10, kInvalidFile);
         return;
     }
+    if (!Iff.colourMap) GrayRamp();
     MeasureLines();
     if (!FrameChooseMode(request, Iff.width, Iff.height)) return;
     if (!request.imageAlreadyStored && !FrameOpenStore(request, Iff.height, Iff.width)) return;
@@ -223,6 +263,13 @@ void ReadIff(const ViewRequest& request)
         ReportFailure(request, 24, 10, kInvalidFile);
         return;
     }
+    // A FORM is one picture and its type says which kind; a LIST or CAT holds FORMs, each
+    // with its own type.
+    const bool group = !IdIs(header, "FORM");
+    if (!group && !IsPictureType(header + 8)) {
+        ReportFailure(request, 24, 10, kInvalidFile);
+        return;
+    }
     Iff.pbm = IdIs(header + 8, "PBM ");
 
     uint8_t chunk[kChunkHeaderBytes];
@@ -233,6 +280,8 @@ void ReadIff(const ViewRequest& request)
                 ReportFailure(request, 24, 10, kInvalidFile);
                 return;
             }
+        } else if (IdIs(chunk, "CAMG")) {
+            ReadDisplayMode(file, size);
         } else if (IdIs(chunk, "CMAP")) {
             ReadColourMap(request, file, size);
         } else if (IdIs(chunk, "BODY")) {
@@ -240,13 +289,17 @@ void ReadIff(const ViewRequest& request)
             return;
         } else if (IdIs(chunk, "FORM")) {
             // A picture inside a CAT or LIST group: its chunks are read as if it stood
-            // alone, its form type saying ILBM or PBM.
+            // alone, its form type saying ILBM or PBM. A FORM of another kind is passed over.
             uint8_t type[4];
-            if (!ReadExact(file, type, sizeof type)) return;
-            Iff.pbm = IdIs(type, "PBM ");
+            if (!ReadExact(file, type, sizeof type)) break;
+            if (IsPictureType(type))
+                Iff.pbm = IdIs(type, "PBM ");
+            else
+                SkipRest(file, size, static_cast<uint32_t>(sizeof type));
         } else {
             SkipRest(file, size, 0);
         }
     }
-    // The file ended before a BODY: nothing to show and nothing to say.
+    // The file ended before a BODY: there is no picture in it.
+    ReportFailure(request, 24, 10, kInvalidFile);
 }

@@ -5,7 +5,8 @@
 // dots, and the reverse. hp2xx's bitmap has a margin of its own; where it puts the paper's
 // origin is measured once per paper on a cross. Files that use commands the reader does
 // not know (fills, line types, pen widths, rotation, ...) are listed with what differs;
-// they are still read to the end without a crash, a hang or the end of the program.
+// they are still read to the end without a crash, a hang or the end of the program. One
+// test a file, so that ctest runs the folder on every core.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "readers/plot_fixture.h"
 #include "support/corpus.h"
+#include "support/corpus_files.h"
 
 namespace {
 
@@ -64,6 +66,31 @@ constexpr Known kDiffering[] = {
     {"hp2xx__symbols.hp", "SM symbols: hp2xx draws them, the reader on the screen only"},
     {"hp2xx__thick.hp", "PW pen widths"},
     {"hp2xx__ul.hp", "LT line types"},
+    {"hpgljl__demo.hpgl", "pairs parted by a blank: a blank ends the reader's numbers, each PA draws its first pair"},
+    {"jemhpgl__test-Model.PLT", "PE encoded polylines (HP-GL/2) are not a command of the reader"},
+    {"jemhpgl__test1-Model.plt", "PE encoded polylines (HP-GL/2) are not a command of the reader"},
+    {"jemhpgl__test2a-Layout1.PLT", "PE encoded polylines (HP-GL/2) are not a command of the reader"},
+    {"schwittlick__c100_engine_665bacfa_hpdm_sx_a1__7bb8d6db_260309_103643_1.hpgl",
+     "dots (PD at the pen's own point): hp2xx draws each, the reader's segments of no length draw nothing"},
+    {"schwittlick__composition100_manual_14d5a114_mutoh_xp500_a1__b2601bb5_260214_102422_0.hpgl",
+     "dots (PD at the pen's own point): hp2xx draws each, the reader's segments of no length draw nothing"},
+    {"vk2bea__DSN-antenna.hpgl", "drawn past the A paper (x up to 15,562) without a PS: hp2xx fits the whole drawing"},
+    {"vk2bea__HP8595E-FM.hpgl", "drawn past the A paper (x up to 14,466) without a PS: hp2xx fits the whole drawing"},
+    {"vk2bea__R+S-analyzer.hpgl", "RO rotation under a scaling window"},
+    {"vk2bea__space-shuttle.hpgl", "IP with P1 only: the reader reads four numbers, the next commands' as P2"},
+    {"vk2bea__tektronix.hpgl", "IP with P1 only: the reader reads four numbers, the next commands' as P2"},
+    // Hostile plots: read to the end and shown; hp2xx draws them otherwise or not at all.
+    {"bad/craft__arc-1e9-degrees.plt", "AA through 1e9 degrees: the reader's arc is a whole turn, hp2xx's the rest of 360"},
+    {"bad/craft__char-size-huge.plt", "labels only: hp2xx draws nothing of it"},
+    {"bad/craft__circle-radius-1e9.plt", "CI far off the paper: hp2xx draws the pen's way out to the circle"},
+    {"bad/craft__coord-1e40.plt", "numbers of 45 digits: hp2xx draws nothing of it"},
+    {"bad/craft__coord-minus-1e40.plt", "numbers of 45 digits: hp2xx draws nothing of it"},
+    {"bad/craft__coord-3e9.plt", "points 3e9 units off: where the lines cross the paper follows each program's rounding"},
+    {"bad/craft__di-zero.plt", "labels only: hp2xx draws nothing of it"},
+    {"bad/craft__ip-p1-eq-p2.plt", "P1 = P2: the reader puts every scaled point on P1, hp2xx draws on"},
+    {"bad/craft__pen-width-32767.plt", "SP is a width of dots in the reader: hp2xx draws pen 32,767 thin"},
+    {"bad/craft__pen-width-negative.plt", "SP-32768: hp2xx selects no pen and draws nothing"},
+    {"bad/craft__scale-tiny-window.plt", "a window of 1e-5 units: points 1e9 dots off, where lines cross the paper rounded differently"},
 };
 
 const Known* FindKnown(const std::string& name)
@@ -172,7 +199,7 @@ Bitmap FromOutcome(const PictureOutcome& out)
     return b;
 }
 
-class PlotCorpus : public PlotTest {
+class PlotCorpus : public PlotTest, public testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
@@ -204,54 +231,52 @@ protected:
     }
 };
 
-TEST_F(PlotCorpus, PlotsCoverHp2xxsLinesAndNoneEndsTheProgram)
+// Where hp2xx puts the reader's pixel (0, 0) on each paper, measured once a run.
+std::map<int16_t, std::pair<int, int>> Origins;
+
+TEST_P(PlotCorpus, CoversHp2xxsLinesAndDoesNotEndTheProgram)
 {
     if (!Hp2xxAvailable()) GTEST_SKIP() << "hp2xx is not installed";
-    std::vector<std::string> names;
-    const std::string root = std::string(KALEIDON_CORPUS) + "/hpgl";
-    for (const char* sub : {"", "bad/"}) {
-        if (!std::filesystem::is_directory(root + "/" + sub)) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(root + "/" + sub))
-            if (entry.is_regular_file()) names.push_back(sub + entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    std::map<int16_t, std::pair<int, int>> origins;
-    int agreeing = 0;
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        const std::string path = root + "/" + name;
+    const std::string name = GetParam();
+    const std::string path = std::string(KALEIDON_CORPUS) + "/hpgl/" + name;
+    PictureOutcome ours = Plot(ReadAll(path), kPaperA);
+    const int16_t paper = PaperSize;
+    if (paper != kPaperA) {
         Fresh();
-        PictureOutcome ours = Plot(ReadAll(path), kPaperA);
-        const int16_t paper = PaperSize;
-        if (paper != kPaperA) {
-            Fresh();
-            ours = Plot(ReadAll(path), paper);
-        }
-        ASSERT_TRUE(ours.viewed) << "not shown";
-        EXPECT_TRUE(ours.storeReleased);
-        const Known* known = FindKnown(name);
-        std::optional<Bitmap> theirs = Hp2xx(ForHp2xx(ReadAll(path)), paper, folder_.string());
-        if (!theirs) {
-            EXPECT_TRUE(known) << "hp2xx cannot draw it: list it";
-            continue;
-        }
-        if (!origins.count(paper)) origins[paper] = Origin(paper);
-        const auto [dx, dy] = origins[paper];
-        const Bitmap mine = FromOutcome(ours);
-        // hp2xx draws its thinnest pen three dots wide: its pixels lie up to a dot beside
-        // the line's centre, which must be within 2 dots of the reader's line.
-        const long theirsMissing = Uncovered(*theirs, mine, dx, dy, 3);
-        const long mineMissing = Uncovered(mine, *theirs, -dx, -dy, 2);
-        std::cout << "hpgl: " << name << " paper " << paper << " uncovered: hp2xx " << theirsMissing << ", reader "
-                  << mineMissing << (known ? "  (listed)" : "") << "\n";
-        if (known) continue;
-        EXPECT_EQ(theirsMissing, 0) << "hp2xx pixels without a reader pixel within 2 dots";
-        EXPECT_EQ(mineMissing, 0) << "reader pixels without an hp2xx pixel within 2 dots";
-        ++agreeing;
+        ours = Plot(ReadAll(path), paper);
     }
+    ASSERT_TRUE(ours.viewed) << "not shown";
+    EXPECT_TRUE(ours.storeReleased);
+    const Known* known = FindKnown(name);
+    std::optional<Bitmap> theirs = Hp2xx(ForHp2xx(ReadAll(path)), paper, folder_.string());
+    if (!theirs) {
+        EXPECT_TRUE(known) << "hp2xx cannot draw it: list it";
+        return;
+    }
+    const Bitmap mine = FromOutcome(ours);
+    if (!Origins.count(paper)) Origins[paper] = Origin(paper);
+    const auto [dx, dy] = Origins[paper];
+    // hp2xx draws its thinnest pen three dots wide: its pixels lie up to a dot beside
+    // the line's centre, which must be within 2 dots of the reader's line.
+    const long theirsMissing = Uncovered(*theirs, mine, dx, dy, 3);
+    const long mineMissing = Uncovered(mine, *theirs, -dx, -dy, 2);
+    std::cout << "hpgl: " << name << " paper " << paper << " uncovered: hp2xx " << theirsMissing << ", reader "
+              << mineMissing << (known ? "  (listed)" : "") << "\n";
+    if (known) return;
+    EXPECT_EQ(theirsMissing, 0) << "hp2xx pixels without a reader pixel within 2 dots";
+    EXPECT_EQ(mineMissing, 0) << "reader pixels without an hp2xx pixel within 2 dots";
+}
+
+// One test a file, so that ctest spreads the folder over the cores.
+INSTANTIATE_TEST_SUITE_P(Files, PlotCorpus, testing::ValuesIn(CorpusFiles("hpgl")), CorpusTestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PlotCorpus);
+
+TEST(PlotCorpusList, EveryListedFileIsInTheCorpus)
+{
+    SKIP_WITHOUT_CORPUS();
+    const std::vector<std::string> names = CorpusFiles("hpgl");
     for (const Known& k : kDiffering)
         EXPECT_TRUE(std::find(names.begin(), names.end(), k.name) != names.end()) << k.name << " is listed but not in the corpus";
-    std::cout << "hpgl: " << names.size() << " files, " << agreeing << " agree with hp2xx\n";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The plot reader on small hand-written plots: where lines land in the bitmap, the paper
-// size found by the pre-scan, relative moves, pen widths under the three line weights,
+// size found by the pre-scan, relative moves, pen widths under the three line weights and
+// the bands of wide pens, scaling windows without width,
 // arcs, labels kept out of the bitmap, the number reader, and plots that cannot be opened
 // or reach far beyond the paper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -91,6 +94,73 @@ TEST_F(PlotTest, PenFiveDrawsThreeRowsWithFullWeightsAndOneOtherwise)
     std::set<int> columns;
     for (const Pixel& p : Black(out)) columns.insert(p.x);
     EXPECT_EQ(columns, (std::set<int>{294, 295, 296}));
+}
+
+TEST_F(PlotTest, PensWiderThanSixteenDotsDrawTheBandOfTheirParallelLines)
+{
+    // SP41: 20 parallel lines, offsets -0.5 .. -9.5 and +1 .. +10, so 21 rows about row
+    // 2105 of a horizontal line and 21 columns about column 295 of a vertical one.
+    PictureOutcome out = Plot("IN;SP41;PU1000,1000;PD3000,1000;");
+    std::set<int> rows = Rows(Black(out));
+    EXPECT_EQ(rows.size(), 21u);
+    EXPECT_EQ(*rows.begin(), 2095);
+    EXPECT_EQ(*rows.rbegin(), 2115);
+    EXPECT_EQ(Black(out).size(), 21u * (886 - 295 + 1));
+    Fresh();
+    out = Plot("IN;SP41;PU1000,1000;PD1000,3000;");
+    std::set<int> columns;
+    for (const Pixel& p : Black(out)) columns.insert(p.x);
+    EXPECT_EQ(columns.size(), 21u);
+    EXPECT_EQ(*columns.begin(), 285);
+    EXPECT_EQ(*columns.rbegin(), 305);
+
+    // Slanted, each column (thickened vertically) or row (sideways) holds one unbroken run
+    // of 21 dots, give or take one where the centre line's rounding steps.
+    struct Case {
+        const char* program;
+        bool columnsHoldTheRuns;
+    };
+    for (Case c : {Case{"IN;SP41;PU1000,1000;PD5000,3000;", true}, Case{"IN;SP41;PU1000,1000;PD2000,5000;", false}}) {
+        SCOPED_TRACE(c.program);
+        Fresh();
+        out = Plot(c.program);
+        std::map<int, std::vector<int>> runs;   // column (or row): its dots across
+        for (const Pixel& p : Black(out)) runs[c.columnsHoldTheRuns ? p.x : p.y].push_back(c.columnsHoldTheRuns ? p.y : p.x);
+        ASSERT_GT(runs.size(), 500u);
+        for (auto& [at, dots] : runs) {
+            std::sort(dots.begin(), dots.end());
+            // The first and last columns of a line are partly covered by its neighbours only.
+            if (at == runs.begin()->first || at == runs.rbegin()->first) continue;
+            EXPECT_EQ(dots.back() - dots.front() + 1, static_cast<int>(dots.size())) << "a gap at " << at;
+            EXPECT_NEAR(static_cast<int>(dots.size()), 21, 2) << "at " << at;
+        }
+    }
+
+    // The widest pen: a line across the paper blackens every row of the columns it passes.
+    Fresh();
+    out = Plot("IN;SP32767;PU0,0;PD5334,4064;");
+    // Columns 0 .. nearest(5334 x 0.29528) - 1 = 1574: bytes 0 .. 195 and the first 7
+    // dots of byte 196.
+    int whole = 0;
+    for (int y = 0; y < out.rows; ++y) {
+        bool rowAsDrawn = out.At(196, y) == 0x01 && out.At(197, y) == 0xFF;
+        for (int b = 0; b < 196; ++b) rowAsDrawn &= out.At(b, y) == 0;
+        whole += rowAsDrawn;
+    }
+    EXPECT_EQ(whole, 2400);
+}
+
+TEST_F(PlotTest, AScalingWindowWithoutWidthOrHeightIsScalingOff)
+{
+    // SC0,0,0,0 would divide by zero: the points are taken as plotter units, as without SC.
+    PictureOutcome plain = Plot("IN;SP1;PU1000,1000;PD3000,2000;");
+    ASSERT_FALSE(Black(plain).empty());
+    for (const char* window : {"SC0,0,0,0;", "SC0,0,0,100;", "SC0,100,5,5;", "SC0,100,0,100;SC7,7,0,0;"}) {
+        SCOPED_TRACE(window);
+        Fresh();
+        PictureOutcome out = Plot(std::string("IN;SP1;") + window + "PU1000,1000;PD3000,2000;");
+        EXPECT_EQ(out.store, plain.store);
+    }
 }
 
 TEST_F(PlotTest, ArcsTurnCounterClockwiseInPlotUnitsForPositiveAngles)

@@ -1,21 +1,21 @@
-// The IFF reader on the corpus. Pillow and ImageMagick read no IFF pictures; netpbm's
-// ilbmtoppm does, and it is the reference here, asked twice for each shown file:
+// The IFF reader on the corpus, one test per file. netpbm's ilbmtoppm is the reference
+// (Pillow and ImageMagick read no IFF pictures), asked twice for each shown file:
 // - the indices: ilbmtoppm reads a copy of the file holding only its BMHD and BODY behind
-//   a colour map whose entry i is gray i, told that the file is neither HAM nor EHB; the
-//   red of each of its pixels is then the index the reader must have stored. This covers
-//   the HAM pictures too, which the reader shows as plain colour-mapped pictures.
-// - the colours: ilbmtoppm on the file itself (HAM and EHB turned off), compared through
-//   the reader's palette, wherever ilbmtoppm can read it so (it refuses indices beyond the
-//   colour map, which the reader shows black).
-// Every other file gets its message or ends without one; none may crash, hang or keep the
-// store.
+//   a colour map whose entry i is gray i; the red of each of its pixels is then the index
+//   the reader must have stored.
+// - the colours: ilbmtoppm on the file itself, compared through the reader's palette,
+//   wherever ilbmtoppm can read it so (it refuses indices beyond the colour map, which the
+//   reader shows black). A picture without a colour map is gray in both.
+// The variants the reader refuses for now are told from the file's own chunks: hold-and-
+// modify and extra-halfbrite pictures (CAMG), more than 8 planes, FORM types other than
+// ILBM and PBM, compressions other than none and ByteRun1, and files without a BODY; each
+// gets "Invalid IFF/LBM file". Every other well-formed file is shown; a file of bad/ is
+// shown or gets its message. None may crash, hang or keep the store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -24,54 +24,50 @@
 #include "readers/picture_fixture.h"
 #include "support/colour_reference.h"
 #include "support/corpus.h"
+#include "support/corpus_files.h"
 
 namespace {
 
-// What a file of the corpus does, when it is not simply shown and compared.
+constexpr const char* kInvalid = "Invalid IFF/LBM file";
+
+enum class Colours { Compared, NotCompared, FromUnpackedCopy };
+
+// Files that are not simply shown and compared, or refused as their chunks say.
 struct Expected {
     const char* name;
-    // The message it gets; "" when it ends without one and shows nothing; nullptr: shown.
-    const char* message;
-    bool coloursCompared;   // shown: ilbmtoppm also gives the colours
+    std::vector<std::string> messages;   // empty: shown
+    Colours colours;
     const char* why;
 };
 
-constexpr Expected kExpected[] = {
-    // 24 and more planes: deep pictures, not a byte per pixel.
-    {"imagesize__test.iff", "Invalid IFF/LBM file", false, "24 planes"},
-    {"kimg__ps_testcard_rgb_amiga.iff", "Invalid IFF/LBM file", false, "24 planes"},
-    {"onyx__ref.iff", "Invalid IFF/LBM file", false, "24 planes"},
-    {"bad/kimg__meta_rgba.iff", "Invalid IFF/LBM file", false, "32 planes"},
-    {"bad/kimg__sv5_testcard_rgb_rgb8.iff", "Invalid IFF/LBM file", false, "FORM RGB8 of 25 planes"},
-    {"bad/kimg__ps_testcard_rgb_maya.iff", "Invalid IFF/LBM file", false, "group FOR4"},
-    // No BODY chunk: the file ends and nothing is said.
-    {"bad/kimg__cdi_cl7.iff", "", false, "FORM IMAG"},
-    {"bad/kimg__sv5_rgb8z_rgx.iff", "", false, "FORM RGFX"},
-    {"bad/kimg__sv5_unc_rgba8_deep.iff", "", false, "FORM DEEP"},
-    {"bad/kimg__testcard_acbm.iff", "", false, "FORM ACBM: ABIT instead of BODY"},
-    {"bad/zigimg__sample-8bit.acbm", "", false, "FORM ACBM: ABIT instead of BODY"},
-    // HAM pictures hold 16 or 64 colours and the HAM bits; ilbmtoppm refuses them as
-    // plain pictures (indices beyond the map): the indices are compared.
-    {"kimg__flag_ham6.iff", nullptr, false, "HAM6, 16 colours"},
-    {"kimg__ham5.iff", nullptr, false, "HAM5, 16 colours"},
-    {"onyx__crater.ham", nullptr, false, "HAM6, 16 colours"},
-    {"zigimg__sample-ham.iff", nullptr, false, "HAM6, 16 colours"},
-    {"zigimg__sample-ham8.iff", nullptr, false, "HAM8, 64 colours"},
-    {"zigimg__sample-24bit.iff", nullptr, false, "HAM8, 64 colours"},
-    // A CAT group: its first FORM is read, and it holds 24 planes.
-    {"kimg__cat_ilbm.iff", "Invalid IFF/LBM file", false, "CAT of FORM ILBM of 24 planes"},
-    // CMYK instead of CMAP: black here, ilbmtoppm takes the CMYK colours.
-    {"bad/kimg__ps_testcard_cmyk.iff", nullptr, false, "CMYK chunk, no CMAP"},
-    // Palette changes per line (PCHG): ilbmtoppm applies them, the reader keeps the CMAP.
-    {"bad/kimg__aga_pchg_amiga_16cl.iff", nullptr, false, "PCHG palette changes"},
-    // Compression 2 (vertical runs in VDAT chunks) is read as ByteRun1, as every non-zero
-    // compression is; the data run out before the last line.
-    {"bad/zigimg__sample-ilbm-4bit-compressed-atari.iff", "Invalid IFF/LBM file", false, "compression 2"},
-};
+const std::vector<Expected>& ExpectedFiles()
+{
+    static const std::vector<Expected> files = {
+        // CMYK instead of CMAP: gray here, ilbmtoppm takes the CMYK colours.
+        {"bad/kimg__ps_testcard_cmyk.iff", {}, Colours::NotCompared, "CMYK chunk, no CMAP"},
+        // Palette changes per line (PCHG): ilbmtoppm applies them, the reader keeps the CMAP.
+        {"bad/kimg__aga_pchg_amiga_16cl.iff", {}, Colours::NotCompared, "PCHG palette changes"},
+        // ByteRun1 runs that go on from one plane's row into the next: the reader decodes a
+        // whole line of planes at a time, ilbmtoppm (and SDL_image, asked once by hand)
+        // refuse the file. The reader is followed: the runs never cross a line, every line
+        // is whole. ilbmtoppm is then asked on a copy unpacked a line at a time.
+        {"onyx__rgb8c.ilbm", {}, Colours::FromUnpackedCopy, "runs across plane rows"},
+        // The store of 1280 x 65535 bytes is larger than the 64 MB of extended memory.
+        {"bad/craft__byterun-1280x65535-tiny.iff", {"ERROR allocating buffer for image"}, Colours::NotCompared, "84 MB store"},
+        // The colour map claims 4 GB: what there is is taken, then the file ends.
+        {"bad/craft__cmap-size-ffffffff.iff", {"Invalid IFF/LBM palette", kInvalid}, Colours::NotCompared, "CMAP cut short, no BODY"},
+        {"bad/craft__bmhd-short.iff", {kInvalid}, Colours::NotCompared, "BMHD cut short"},
+        {"bad/serenity__truncated-bmhd-chunk.iff", {kInvalid}, Colours::NotCompared, "BMHD cut short"},
+        {"bad/craft__body-before-bmhd.iff", {kInvalid}, Colours::NotCompared, "BODY before BMHD"},
+        {"bad/craft__planes-0.iff", {kInvalid}, Colours::NotCompared, "no planes"},
+        {"bad/craft__width-0.iff", {kInvalid}, Colours::NotCompared, "no pixels"},
+    };
+    return files;
+}
 
 const Expected* Find(const std::string& name)
 {
-    for (const Expected& e : kExpected)
+    for (const Expected& e : ExpectedFiles())
         if (name == e.name) return &e;
     return nullptr;
 }
@@ -88,10 +84,73 @@ uint32_t Be32(const std::string& s, size_t at)
            static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 8 | static_cast<uint8_t>(s[at + 3]);
 }
+int Be16(const std::string& s, size_t at) { return static_cast<uint8_t>(s[at]) << 8 | static_cast<uint8_t>(s[at + 1]); }
 
 std::string Be32Bytes(uint32_t v)
 {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// The first picture of a file as its chunks tell it.
+struct Picture {
+    bool group = false;        // FORM, LIST or CAT
+    std::string type;          // ILBM, PBM , ... of the FORM
+    size_t form = 0;           // offset of the FORM's type
+    bool bmhd = false, body = false;
+    int width = 0, planes = 0, masking = 0, compression = 0;
+    uint32_t camg = 0;
+};
+
+Picture FirstPicture(const std::string& file)
+{
+    Picture p;
+    if (file.size() < 12) return p;
+    const std::string id = file.substr(0, 4);
+    p.group = id == "FORM" || id == "LIST" || id == "CAT ";
+    if (!p.group) return p;
+    p.type = file.substr(8, 4);
+    p.form = 8;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const std::string chunk = file.substr(at, 4);
+        const uint32_t size = Be32(file, at + 4);
+        if (chunk == "FORM" && id != "FORM" && at + 12 <= file.size()) {
+            // Inside a LIST or CAT: the first FORM of a picture is the picture.
+            const std::string type = file.substr(at + 8, 4);
+            if (type == "ILBM" || type == "PBM ") {
+                p.type = type;
+                p.form = at + 8;
+                at += 12;
+                continue;
+            }
+        }
+        if (chunk == "BMHD" && size >= 20 && at + 28 <= file.size()) {
+            p.bmhd = true;
+            p.width = Be16(file, at + 8);
+            p.planes = static_cast<uint8_t>(file[at + 16]);
+            p.masking = static_cast<uint8_t>(file[at + 17]);
+            p.compression = static_cast<uint8_t>(file[at + 18]);
+        }
+        if (chunk == "CAMG" && size >= 4 && at + 12 <= file.size()) p.camg = Be32(file, at + 8);
+        if (chunk == "BODY") {
+            p.body = true;
+            break;
+        }
+        at += 8 + static_cast<size_t>(size) + (size & 1);
+    }
+    return p;
+}
+
+// Why the reader refuses the picture, or nothing when it takes it.
+std::optional<std::string> Refusal(const Picture& p)
+{
+    if (!p.group) return "not an IFF group";
+    if (p.type != "ILBM" && p.type != "PBM ") return "FORM " + p.type;
+    if (!p.body) return std::string("no BODY");
+    if (p.planes > 8) return std::to_string(p.planes) + " planes";
+    if (p.camg & 0x800) return std::string("hold-and-modify");
+    if (p.camg & 0x80) return std::string("extra-halfbrite");
+    if (p.compression > 1) return "compression " + std::to_string(p.compression);
+    return std::nullopt;
 }
 
 // A copy of a FORM with its BMHD and BODY only, behind a colour map of 256 grays.
@@ -114,12 +173,55 @@ std::string GrayIndexCopy(const std::string& form)
     return "FORM" + Be32Bytes(static_cast<uint32_t>(chunks.size() + 4)) + form.substr(8, 4) + chunks;
 }
 
-// ilbmtoppm's picture (HAM and EHB off) as RGB, top row first; nothing when it refuses it.
+// The file with its ByteRun1 BODY unpacked a whole line of planes at a time and its BMHD
+// saying "no compression".
+std::string UnpackedCopy(const std::string& file, const Picture& p)
+{
+    const int planeBytes = (p.width + 15) / 16 * 2;
+    const size_t lineBytes = static_cast<size_t>(planeBytes) * (p.planes + (p.masking == 1 ? 1 : 0));
+    std::string out = file.substr(0, 12);
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const std::string id = file.substr(at, 4);
+        const uint32_t size = Be32(file, at + 4);
+        const size_t whole = 8 + static_cast<size_t>(size) + (size & 1);
+        if (id == "BMHD") {
+            std::string bmhd = file.substr(at, whole);
+            bmhd[8 + 10] = '\0';
+            out += bmhd;
+        } else if (id == "BODY") {
+            std::string body;
+            size_t in = at + 8;
+            const size_t end = std::min(file.size(), in + size);
+            while (in < end) {
+                std::string line;
+                while (line.size() < lineBytes && in < end) {
+                    const int n = static_cast<uint8_t>(file[in++]);
+                    if (n < 128) {
+                        line += file.substr(in, static_cast<size_t>(n) + 1);
+                        in += static_cast<size_t>(n) + 1;
+                    } else if (n > 128 && in < end) {
+                        line += std::string(static_cast<size_t>(257 - n), file[in++]);
+                    }
+                }
+                line.resize(lineBytes);
+                body += line;
+            }
+            out += "BODY" + Be32Bytes(static_cast<uint32_t>(body.size())) + body;
+            break;
+        } else {
+            out += file.substr(at, whole);
+        }
+        at += whole;
+    }
+    return out.replace(4, 4, Be32Bytes(static_cast<uint32_t>(out.size() - 8)));
+}
+
+// ilbmtoppm's picture as RGB of 8 bits, top row first; nothing when it refuses it.
 std::optional<PillowImage> IlbmToPpm(const std::string& bytes, const std::string& scratch)
 {
     const std::string in = scratch + "/reference.iff", out = scratch + "/reference.ppm";
     std::ofstream(in, std::ios::binary) << bytes;
-    std::string command = "ilbmtoppm -isnotham -isnotehb '" + in + "' > '" + out + "' 2>/dev/null";
+    std::string command = "ilbmtoppm '" + in + "' > '" + out + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return std::nullopt;
     std::ifstream ppm(out, std::ios::binary);
     std::string magic;
@@ -127,44 +229,35 @@ std::optional<PillowImage> IlbmToPpm(const std::string& bytes, const std::string
     PillowImage image;
     ppm >> magic >> image.width >> image.height >> maximum;
     ppm.get();
-    if (magic != "P6" || maximum != 255) return std::nullopt;
+    if (magic != "P6" || maximum <= 0 || maximum > 255) return std::nullopt;
     image.rgb.assign(std::istreambuf_iterator<char>(ppm), {});
     if (image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) return std::nullopt;
+    // Gray pictures without a colour map come with the levels of their planes.
+    for (uint8_t& v : image.rgb) v = static_cast<uint8_t>(v * 255 / maximum);
     return image;
 }
 
 bool IlbmToPpmAvailable() { return std::system("ilbmtoppm -version >/dev/null 2>&1") == 0; }
 
-class IffCorpus : public PictureTest {
+bool IsReaderMessage(const std::string& m)
+{
+    for (const char* known : {kInvalid, "Invalid IFF/LBM palette", "ERROR Max image width of 1280 bytes",
+                              "ERROR allocating buffer for image", "Can't find adequate VESA 8-bit mode"})
+        if (m == known) return true;
+    return false;
+}
+
+class IffCorpus : public PictureTest, public testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
         SKIP_WITHOUT_CORPUS();
+        if (!IlbmToPpmAvailable()) GTEST_SKIP() << "netpbm's ilbmtoppm is not installed";
         PictureTest::SetUp();
     }
 
-    void CheckFile(const std::string& name)
+    void ExpectIndices(const PictureOutcome& got, const std::string& form)
     {
-        SCOPED_TRACE(name);
-        const std::string path = std::string(KALEIDON_CORPUS) + "/iff/" + name;
-        const Expected* expected = Find(name);
-        Fresh();
-        PictureOutcome got = ReadPicture(ReadIff, DosPathOfHost(path));
-        EXPECT_TRUE(got.storeReleased);
-        if (expected && expected->message) {
-            EXPECT_FALSE(got.viewed);
-            std::vector<std::string> want;
-            if (*expected->message) want.push_back(expected->message);
-            EXPECT_EQ(got.messages, want) << expected->why;
-            ++refused_;
-            return;
-        }
-        if (!got.viewed) {
-            ADD_FAILURE() << "not shown; message: " << got.FirstMessage();
-            return;
-        }
-        ++shown_;
-        const std::string form = ReadAll(path);
         std::optional<PillowImage> indices = IlbmToPpm(GrayIndexCopy(form), folder_.string());
         ASSERT_TRUE(indices) << "ilbmtoppm cannot read the gray copy";
         ASSERT_EQ(got.header.width, indices->width);
@@ -182,12 +275,13 @@ protected:
                 }
             }
         EXPECT_EQ(differ, 0) << "indices; first " << first;
+    }
 
-        const bool colours = !expected || expected->coloursCompared;
-        if (!colours) return;
-        std::optional<PillowImage> ref = IlbmToPpm(form, folder_.string());
+    void ExpectColours(const PictureOutcome& got, const std::string& file)
+    {
+        std::optional<PillowImage> ref = IlbmToPpm(file, folder_.string());
         ASSERT_TRUE(ref) << "ilbmtoppm cannot read it: list it";
-        differ = 0;
+        int differ = 0;
         for (int y = 0; y < ref->height; ++y)
             for (int x = 0; x < ref->width; ++x) {
                 const uint8_t* want = &ref->rgb[(static_cast<size_t>(y) * ref->width + x) * 3];
@@ -196,23 +290,52 @@ protected:
             }
         EXPECT_EQ(differ, 0) << "colours";
     }
-
-    int shown_ = 0, refused_ = 0;
 };
 
-TEST_F(IffCorpus, EveryFileIsShownEqualToIlbmtoppmOrGetsItsMessage)
+TEST_P(IffCorpus, IsShownEqualToIlbmtoppmOrGetsItsMessage)
 {
-    if (!IlbmToPpmAvailable()) GTEST_SKIP() << "netpbm's ilbmtoppm is not installed";
-    std::vector<std::string> names;
-    const std::string root = std::string(KALEIDON_CORPUS) + "/iff";
-    for (const char* sub : {"", "bad/"})
-        for (const auto& entry : std::filesystem::directory_iterator(root + "/" + sub))
-            if (entry.is_regular_file()) names.push_back(sub + entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) CheckFile(name);
-    for (const Expected& e : kExpected)
+    const std::string name = GetParam();
+    const std::string path = std::string(KALEIDON_CORPUS) + "/iff/" + name;
+    const std::string file = ReadAll(path);
+    const Picture picture = FirstPicture(file);
+    const Expected* expected = Find(name);
+    const std::optional<std::string> refusal = Refusal(picture);
+
+    PictureOutcome got = ReadPicture(ReadIff, DosPathOfHost(path));
+    EXPECT_TRUE(got.storeReleased);
+    for (const std::string& m : got.messages) EXPECT_TRUE(IsReaderMessage(m)) << "message \"" << m << "\"";
+
+    std::vector<std::string> refusedWith;
+    if (expected) refusedWith = expected->messages;
+    else if (refusal) refusedWith = {kInvalid};
+    if (!refusedWith.empty()) {
+        EXPECT_FALSE(got.viewed);
+        EXPECT_EQ(got.messages, refusedWith) << (expected ? expected->why : refusal->c_str());
+        return;
+    }
+    if (!got.viewed && IsBadFile(name)) {
+        // A damaged file of the reader's kind: refused with a message.
+        EXPECT_FALSE(got.messages.empty()) << "neither shown nor refused with a message";
+        return;
+    }
+    ASSERT_TRUE(got.viewed) << "not shown; message: " << got.FirstMessage();
+    EXPECT_TRUE(got.messages.empty());
+    const Colours colours = expected ? expected->colours : Colours::Compared;
+    std::string form = picture.form == 8 ? file : file.substr(picture.form - 8);
+    if (colours == Colours::FromUnpackedCopy) form = UnpackedCopy(form, picture);
+    ExpectIndices(got, form);
+    if (colours != Colours::NotCompared) ExpectColours(got, form);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IffCorpus, testing::ValuesIn(CorpusFiles("iff")), CorpusTestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(IffCorpus);
+
+TEST(IffCorpusList, EveryListedFileIsInTheCorpus)
+{
+    SKIP_WITHOUT_CORPUS();
+    const std::vector<std::string> names = CorpusFiles("iff");
+    for (const Expected& e : ExpectedFiles())
         EXPECT_TRUE(std::find(names.begin(), names.end(), e.name) != names.end()) << e.name << " is listed but not in the corpus";
-    std::cout << "iff: " << names.size() << " files, " << shown_ << " shown, " << refused_ << " refused\n";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The IFF reader on files made here: planes into pixels, the colour map, ByteRun1 runs
-// that cross planes and lines, chunk padding, mask planes, PBM lines, groups, the header
-// checks with their messages, and files that end early.
+// The IFF reader on files made here: planes into pixels, the colour map or its gray
+// stand-in, ByteRun1 runs that cross planes and lines, chunk padding, mask planes, PBM
+// lines, groups, the Amiga display modes it refuses, the header checks with their
+// messages, and files that end early.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -197,32 +198,96 @@ TEST_F(IffReader, HeaderChecksAndTheirMessages)
     struct Case {
         const char* what;
         std::string bytes;
-        const char* message;   // "" none
+        std::vector<std::string> messages;
     };
+    const std::string invalid = "Invalid IFF/LBM file";
     const Case cases[] = {
-        {"shorter than the file header", "FORM\0\0", "Invalid IFF/LBM file"},
-        {"not a group", Form("ILBM", Bmhd(8, 2, 1, 0) + body, "RIFF"), "Invalid IFF/LBM file"},
-        {"BMHD cut short", Form("ILBM", "BMHD" + Be32(20) + "0123456789"), "Invalid IFF/LBM file"},
-        {"BMHD of 10 bytes", Form("ILBM", Chunk("BMHD", "0123456789") + body), "Invalid IFF/LBM file"},
-        {"CMAP cut short", Form("ILBM", Bmhd(8, 2, 1, 0) + "CMAP" + Be32(48) + "abc"), "Invalid IFF/LBM palette"},
-        {"no BODY", Form("ILBM", Bmhd(8, 2, 1, 0) + Cmap(2)), ""},
-        {"BODY before BMHD", Form("ILBM", body), "Invalid IFF/LBM file"},
-        {"no planes", Form("ILBM", Bmhd(8, 2, 0, 0) + body), "Invalid IFF/LBM file"},
-        {"24 planes", Form("ILBM", Bmhd(8, 2, 24, 0) + body), "Invalid IFF/LBM file"},
-        {"no rows", Form("ILBM", Bmhd(8, 0, 1, 0) + body), "Invalid IFF/LBM file"},
-        {"1281 pixels", Form("PBM ", Bmhd(1281, 2, 8, 0) + body), "ERROR Max image width of 1280 bytes"},
+        {"shorter than the file header", "FORM\0\0", {invalid}},
+        {"not a group", Form("ILBM", Bmhd(8, 2, 1, 0) + body, "RIFF"), {invalid}},
+        {"BMHD cut short", Form("ILBM", "BMHD" + Be32(20) + "0123456789"), {invalid}},
+        {"BMHD of 10 bytes", Form("ILBM", Chunk("BMHD", "0123456789") + body), {invalid}},
+        {"CMAP cut short", Form("ILBM", Bmhd(8, 2, 1, 0) + "CMAP" + Be32(48) + "abc"), {"Invalid IFF/LBM palette", invalid}},
+        {"no BODY", Form("ILBM", Bmhd(8, 2, 1, 0) + Cmap(2)), {invalid}},
+        {"a group of no picture", Form("ILBM", Form("ACBM", Bmhd(8, 2, 1, 0) + body), "LIST"), {invalid}},
+        {"FORM ACBM", Form("ACBM", Bmhd(8, 2, 1, 0) + body), {invalid}},
+        {"FORM RGB8", Form("RGB8", Bmhd(8, 2, 8, 0) + body), {invalid}},
+        {"compression 2", Form("ILBM", Bmhd(8, 2, 1, 2) + body), {invalid}},
+        {"9 planes", Form("ILBM", Bmhd(8, 2, 9, 0) + body), {invalid}},
+        {"BODY before BMHD", Form("ILBM", body), {invalid}},
+        {"no planes", Form("ILBM", Bmhd(8, 2, 0, 0) + body), {invalid}},
+        {"24 planes", Form("ILBM", Bmhd(8, 2, 24, 0) + body), {invalid}},
+        {"no rows", Form("ILBM", Bmhd(8, 0, 1, 0) + body), {invalid}},
+        {"1281 pixels", Form("PBM ", Bmhd(1281, 2, 8, 0) + body), {"ERROR Max image width of 1280 bytes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fresh();
         PictureOutcome got = ReadPicture(ReadIff, Make("BAD.IFF", c.bytes));
         EXPECT_FALSE(got.viewed);
-        std::vector<std::string> want;
-        if (*c.message) want.push_back(c.message);
-        EXPECT_EQ(got.messages, want);
+        EXPECT_EQ(got.messages, c.messages);
         EXPECT_TRUE(got.storeReleased);
         EXPECT_EQ(got.status, 0);
     }
+}
+
+TEST_F(IffReader, HoldAndModifyAndExtraHalfbritePicturesAreRefused)
+{
+    // Their pixels are not colour-map indices: shown as such they would be garbage. Other
+    // display modes (interlace, high resolution, a monitor's mode id) change nothing.
+    struct Case {
+        const char* what;
+        int planes;
+        uint32_t camg;
+        bool shown;
+    };
+    for (Case c : {Case{"HAM6", 6, 0x800, false}, Case{"HAM8", 8, 0x804, false}, Case{"HAM5", 5, 0x800, false},
+                   Case{"extra-halfbrite", 6, 0x80, false}, Case{"extra-halfbrite, PAL mode id", 6, 0x21080, false},
+                   Case{"interlaced high resolution", 4, 0x8004, true}, Case{"PAL mode id", 5, 0x29000, true}}) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        std::string file = Form("ILBM", Bmhd(16, 2, c.planes, 1) + Chunk("CAMG", Be32(c.camg)) + Cmap(64) +
+                                            PlanarBody(16, 2, c.planes, true));
+        PictureOutcome got = ReadPicture(ReadIff, Make("AMIGA.IFF", file));
+        EXPECT_TRUE(got.storeReleased);
+        if (c.shown) {
+            ExpectPixels(got, 16, 2, c.planes);
+            continue;
+        }
+        EXPECT_FALSE(got.viewed);
+        EXPECT_EQ(got.messages, std::vector<std::string>{"Invalid IFF/LBM file"});
+        // Still listed for an index page.
+        EXPECT_EQ(ImageSummary[1].width, 16);
+        EXPECT_EQ(ImageSummary[1].colourCode, 1 << c.planes);
+    }
+}
+
+TEST_F(IffReader, WithoutAColourMapThePictureIsGray)
+{
+    // From black for 0 to white for the highest value of the planes, as ilbmtoppm shows it.
+    struct Case {
+        const char* form;
+        int planes;
+    };
+    for (Case c : {Case{"ILBM", 1}, Case{"ILBM", 4}, Case{"PBM ", 8}}) {
+        SCOPED_TRACE(c.planes);
+        Fresh();
+        const std::string body = c.planes == 8 ? Chunk("BODY", std::string("\x00\x80\xFF\x01", 4)) : PlanarBody(4, 1, c.planes, false);
+        PictureOutcome got = ReadPicture(ReadIff, Make("GRAY.IFF", Form(c.form, Bmhd(4, 1, c.planes, 0) + body)));
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        const int top = (1 << c.planes) - 1;
+        for (int i : {0, top / 2, top}) {
+            const uint8_t level = static_cast<uint8_t>(i * 255 / top >> 2);
+            EXPECT_EQ(Entry(got.header.palette, i), (Rgb{level, level, level})) << i;
+        }
+        EXPECT_EQ(Entry(got.header.palette, top), (Rgb{63, 63, 63}));
+    }
+}
+
+TEST_F(IffReader, AGroupPassesOverFormsOfOtherKinds)
+{
+    std::string other = Form("ACBM", Bmhd(4, 4, 2, 0) + Chunk("ABIT", std::string(16, '\0')));
+    std::string picture = Form("ILBM", Bmhd(9, 2, 3, 1) + Cmap(8) + PlanarBody(9, 2, 3, true));
+    ExpectPixels(ReadPicture(ReadIff, Make("GROUP.IFF", Form("    ", other + picture, "LIST"))), 9, 2, 3);
 }
 
 TEST_F(IffReader, ABodyThatEndsEarlyCancelsTheRead)
