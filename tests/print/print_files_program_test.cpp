@@ -1,7 +1,8 @@
 // Printing into print files (/PF) as a user does it: several marked pictures printed with P
-// from the file list, and pictures named on the command line printed unattended (/AP).
-// Each marked picture is printed once, in the order it was marked, though every print file
-// joins the folder while the walk goes on.
+// from the file list, pictures named on the command line printed unattended (/AP), and a
+// JPEG, which is shown from a staging file. Every print file lies beside its picture and
+// bears its name; each marked picture is printed once, in the order it was marked, though
+// every print file joins the folder while the walk goes on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "print/pcl_decoder.h"
 #include "support/run_program.h"
 
 namespace {
@@ -106,6 +108,21 @@ TEST_F(PrintFilesProgramTest, PicturesNamedOnTheCommandLineAreAllPrintedUnattend
         EXPECT_EQ(run.status, 0) << run.errorOutput;
         EXPECT_EQ(PrintFiles(pictures()), c.printFiles);
     }
+}
+
+TEST_F(PrintFilesProgramTest, AJpegPrintsIntoAPrintFileBesideIt)
+{
+    Picture("GRAYHILL.JPG", "HILL.JPG");
+    Picture("SPIRAL.GIF", "SPIRAL.GIF");
+    ProgramRun run = Run({"/AP", "*.*"}, "");
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    EXPECT_EQ(PrintFiles(pictures()), (std::vector<std::string>{"HILL.klp", "SPIRAL.klp"}));
+    const pcl5::Decoded page = pcl5::Decode(folder.Read("pics/HILL.klp"));
+    for (const std::string& problem : page.problems) ADD_FAILURE() << problem;
+    EXPECT_GT(page.rows.size(), 100u);
+    // Nothing is named after the staging file, neither beside the program nor anywhere else.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename(), "KLJPEG.klp") << entry.path();
 }
 
 }  // namespace
