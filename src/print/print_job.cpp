@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "print/job_screen.h"
 #include "print/printer_channel.h"
 #include "print/two_colour_print.h"
 #include "core/image_records.h"
@@ -75,6 +76,11 @@ ViewerPrintOutcome PrintFromViewer(const PrintSource& source, bool unattended)
     GraphicsPrint(2, 2, "Printing image <ESC> to abort...");
     PrinterChannel.rasterBytesSent = 0;
     if (PrintImage(source) == 1) return ViewerPrintOutcome::kLeaveViewer;
+    if (ReportFailedJob()) {
+        if (unattended) WaitSeconds(1);
+        else WaitForAbortKey();
+        return ViewerPrintOutcome::kPrinted;
+    }
 
     long seconds = SecondOfDay() - started;
     if (seconds < 0) seconds += kSecondsPerDay;   // printed over midnight
