@@ -56,25 +56,35 @@ void SetProgramDir(const char* programPath)
     UpperCase(ProgramDir);
 }
 
-// The folder for temporary files: the program's own when it can be written, else TEMP,
-// else C:\. A TEMP too long for the field falls back to C:\ rather than being cut.
+// The folder of the configuration file: the program's own when it can be written, else
+// TEMP, else C:\. A TEMP too long for the field falls back to C:\ rather than being cut.
+// The temporary files go into the run's own folder, so that two runs sharing the
+// program's folder never write or delete each other's; without one they go beside the
+// configuration file.
 void ChooseTempDir()
 {
     char probe[sizeof ProgramDir + 16];
     std::snprintf(probe, sizeof probe, "%sKLCDTST.TMP", ProgramDir);
+    bool chosen = false;
     if (std::FILE* file = DosOpenFile(probe, "w")) {
         std::fclose(file);
         DosDelete(probe);
-        if (CopyWhole(TempDir, sizeof TempDir, ProgramDir)) return;
+        chosen = CopyWhole(SettingsDir, sizeof SettingsDir, ProgramDir);
     }
-    const char* temp = DosGetEnvironment("TEMP");
-    char chosen[sizeof TempDir + 1] = "C:\\";
-    if (temp && *temp) {
-        size_t length = std::strlen(temp);
-        bool needsSlash = temp[length - 1] != '\\';
-        if (length + needsSlash + 1 <= sizeof TempDir) std::snprintf(chosen, sizeof chosen, "%s%s", temp, needsSlash ? "\\" : "");
+    if (!chosen) {
+        const char* temp = DosGetEnvironment("TEMP");
+        char folder[sizeof SettingsDir + 1] = "C:\\";
+        if (temp && *temp) {
+            size_t length = std::strlen(temp);
+            bool needsSlash = temp[length - 1] != '\\';
+            if (length + needsSlash + 1 <= sizeof SettingsDir)
+                std::snprintf(folder, sizeof folder, "%s%s", temp, needsSlash ? "\\" : "");
+        }
+        CopyWhole(SettingsDir, sizeof SettingsDir, folder);
+        UpperCase(SettingsDir);
     }
-    CopyWhole(TempDir, sizeof TempDir, chosen);
+    if (!CopyWhole(TempDir, sizeof TempDir, PlatformTempDir()) || !*TempDir)
+        CopyWhole(TempDir, sizeof TempDir, SettingsDir);
     UpperCase(TempDir);
 }
 

@@ -53,6 +53,9 @@ struct ViewRequest {
     bool storeOnly = false;           // decoded into the store and left there: no panel, no viewer, no waits
     int16_t imageNumber = 1;          // position from 1 in the presentation, ImageSummary index
     char fileName[kDosPathBytes] = {};  // path of the file to read
+    // The picture the user chose, when fileName names a staging file instead (the JPEG
+    // stage reads KLJPEG.TGA): print files are named after it. Empty: fileName is the picture.
+    char pictureName[kDosPathBytes] = {};
 };
 
 // The facts a reader leaves behind; each read overwrites them.

@@ -2,6 +2,7 @@
 
 char ProgramDir[91];
 char TempDir[81];
+char SettingsDir[81];
 int16_t RunMode;
 int16_t NoVesa;
 uint8_t VesaInfo[256];

@@ -6,7 +6,8 @@
 constexpr int16_t LOGO_IMAGE = 999;        // MarkedCount while the start-up logo is read
 
 extern char ProgramDir[91];    // drive and directory of the program, upper case, ending in "\"
-extern char TempDir[81];       // folder of temporary files and the configuration file, ending in "\"
+extern char TempDir[81];       // folder of the temporary files, the run's own, ending in "\"
+extern char SettingsDir[81];   // folder of the configuration file, ending in "\"
 extern int16_t RunMode;        // 0 interactive, 1 one file named, 2 a file list
 extern int16_t NoVesa;         // 1 when no VESA 256-colour mode can be used
 extern uint8_t VesaInfo[256];  // the VESA controller information block

@@ -12,10 +12,10 @@
 
 namespace {
 
-// TempDir always ends in a backslash; it is read no further than its field.
+// SettingsDir always ends in a backslash; it is read no further than its field.
 void ConfigFilePath(char* path, size_t size)
 {
-    std::snprintf(path, size, "%.*s%s", static_cast<int>(sizeof TempDir - 1), TempDir, kConfigFileName);
+    std::snprintf(path, size, "%.*s%s", static_cast<int>(sizeof SettingsDir - 1), SettingsDir, kConfigFileName);
 }
 
 // The whole-number square root: the fade speed is kept as the square of what was entered.

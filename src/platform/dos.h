@@ -97,6 +97,9 @@ void DosSetCriticalErrorHandler(DosCriticalErrorHook handler);
 // drive and directory from the host working directory. `programHostPath` is the host
 // path of the running program (empty in unit tests).
 void DosReset(const std::string& programHostPath);
+// The host folder TEMP stands for: the host's TEMP, else TMPDIR, else /tmp. DosReset
+// gives it a drive when no mapped drive reaches it.
+std::string DosTempHostFolder();
 // The DOS path of a host path (the host file need not exist beyond its folder); empty
 // when no drive holds it.
 std::string DosPathOfHost(const std::string& hostPath);

@@ -466,6 +466,8 @@ const char* DosGetEnvironment(const char* name)
     return std::getenv(name);
 }
 
+std::string DosTempHostFolder() { return TempHostFolder(); }
+
 std::string DosPathOfHost(const std::string& hostPath)
 {
     EnsureDosStarted();

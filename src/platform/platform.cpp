@@ -16,6 +16,7 @@
 #include "platform/mouse.h"
 #include "platform/printer.h"
 #include "platform/program_home.h"
+#include "platform/run_temp_folder.h"
 #include "platform/speaker.h"
 #include "platform/trace.h"
 #include "platform/video.h"
@@ -24,6 +25,7 @@
 namespace {
 
 std::string programDosPath;
+std::string tempDosPath;                         // the run's own folder, ending in "\"
 std::vector<std::string> translatedArguments;   // the DOS names argv points at
 bool started = false;
 
@@ -105,6 +107,13 @@ void PlatformStart(int argc, char** argv)
     }
     DosReset(hostProgram);
     programDosPath = userDrive ? std::string(1, userDrive) + ":\\KALEIDON" : DosPathOfHost(hostProgram);
+    // The temporary files go into a folder of the run's own, reached through TEMP's drive.
+    tempDosPath.clear();
+    if (MakeRunTempFolder(DosTempHostFolder())) {
+        tempDosPath = DosPathOfHost(RunTempHostFolder());
+        if (tempDosPath.empty()) RemoveRunTempFolder();
+        else if (tempDosPath.back() != '\\') tempDosPath += '\\';
+    }
     translatedArguments.reserve(hostFiles.size());
     for (const auto& [index, name] : hostFiles) {
         std::string dos = DosPathOfHost(argumentFolder + "/" + name);
@@ -128,6 +137,8 @@ void PlatformShutdown()
     started = false;
     NoSound();
     PrinterCloseAll();
+    RemoveRunTempFolder();
+    tempDosPath.clear();
     TraceClose();
     ActiveFrontEnd().Shutdown();
     SetFrontEnd(nullptr);
@@ -141,6 +152,8 @@ void PlatformExit(int status)
 }
 
 const char* ProgramPathArgument() { return programDosPath.c_str(); }
+
+const char* PlatformTempDir() { return tempDosPath.c_str(); }
 
 void PlatformShowFileName(const char* fileName)
 {

@@ -16,5 +16,10 @@ void PlatformShutdown();
 // The program's own path as DOS sees it, for example C:\WORK\KALEIDON.EXE.
 const char* ProgramPathArgument();
 
+// The DOS path of the run's own folder for temporary files, ending in "\" (for example
+// C:\TMP\KAL~K3P2\): made at the start under the host's temporary folder, removed with its
+// files at the end. "" when none could be made.
+const char* PlatformTempDir();
+
 // Names the file now on screen in the window's title (null or "" for none).
 void PlatformShowFileName(const char* fileName);

@@ -1,9 +1,9 @@
-// The program's own folder on the host: where KALEIDON.CFG, KLFILLST.TMP and the start-up
-// logo live. Run from a build tree, or from any folder that holds the logo beside the
-// executable, it is the executable's folder. Installed (the executable in <prefix>/bin, the
-// logo among the read-only data in <prefix>/share/kaleidon) every user gets a folder of
-// their own, $XDG_CONFIG_HOME/kaleidon (default ~/.config/kaleidon), made on the first run
-// with the logo copied into it.
+// The program's own folder on the host: where KALEIDON.CFG and the start-up logo live. Run
+// from a build tree, or from any folder that holds the logo beside the executable, it is
+// the executable's folder. Installed (the executable in <prefix>/bin, the logo among the
+// read-only data in <prefix>/share/kaleidon) every user gets a folder of their own,
+// $XDG_CONFIG_HOME/kaleidon (default ~/.config/kaleidon), made on the first run with the
+// logo copied into it.
 #pragma once
 
 #include <string>

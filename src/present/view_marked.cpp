@@ -23,6 +23,7 @@
 #include "present/generated_pages.h"
 #include "present/index_page.h"
 #include "present/read_picture.h"
+#include "present/walk_list.h"
 #include "readers/bmp.h"
 #include "readers/gem_img.h"
 #include "readers/gif.h"
@@ -264,15 +265,19 @@ void ViewMarkedFiles()
     AbortRequested();
     XmemProbe(2, 0, 0);
 
+    // The pictures are followed by name: a file the walk writes (a save, a print file)
+    // moves the entries of the folder, and is itself never part of the walk.
+    static WalkList pictures;
+    TakeWalkList(pictures);
     bool markedSeen = false;
-    for (int entry = 1;; ++entry) {
-        if (entry > EntryCount && ArrayMode) {
+    for (int position = 0;; ++position) {
+        if (position >= pictures.count && ArrayMode) {
             // Files that dropped out left the page short: it is complete all the same.
             if (imageNumber > 0) CompletePage(array);
             ImageStatus = kStatusCancelled;
             break;
         }
-        if (entry > EntryCount) {
+        if (position >= pictures.count) {
             // A slide show starts again from the first file and runs until it is stopped;
             // every other presentation ends here. A pass that found nothing marked ends
             // the show too, or it would go round for ever without showing anything.
@@ -281,7 +286,7 @@ void ViewMarkedFiles()
                 ImageStatus = kStatusCancelled;
                 break;
             }
-            entry = 0;
+            position = -1;
             imageNumber = 0;
             markedSeen = false;
             continue;
@@ -291,12 +296,15 @@ void ViewMarkedFiles()
             Settings.AutoPlot = 0;
             break;
         }
-        if (!FileTable.marks[entry]) continue;
+        const int entry = EntryOfPicture(pictures, position);
+        if (!entry) continue;
         markedSeen = true;
         ++imageNumber;
 
         Outcome outcome = ViewOne(entry, imageNumber);
         if (outcome == Outcome::StopWalk) break;
+        if (outcome == Outcome::LeftPresentation) DropPicture(pictures, position);
+        RestoreWalkMarks(pictures);
 
         if (ImageStatus == kStatusCancelled && GraphicsActive) {
             ShowAborting();
@@ -312,7 +320,7 @@ void ViewMarkedFiles()
                 break;
             }
             imageNumber = 0;
-            StartPage(array, entry + 1);
+            StartPage(array, EntryOfPicture(pictures, position) + 1);
             continue;
         }
         if (MarkedCount > 1 && !ArrayMode && !Settings.AutoPlot) SlideWait(Settings.SlideDelay);

@@ -18,6 +18,18 @@ constexpr int kMessageX = 2;
 
 bool ColourScreen() { return ImageHeader.colourView != 0; }
 
+// The message takes the place of the progress line.
+void ShowPrinterOffline()
+{
+    if (ColourScreen()) {
+        BgiSetFillStyle(kSolidFill, UiColours.black);
+        BgiBar(2, 10, 259, 17);
+    }
+    ShowJobMessage("Printer Offline or Out of Paper");
+    NoteUnattendedFailure(ExitStatus::IoError, "Printer Offline or Out of Paper");
+    if (Settings.AutoPlot) ImageStatus = kStatusCancelled;
+}
+
 }  // namespace
 
 void ShowJobMessage(const char* text)
@@ -57,18 +69,19 @@ void ShowJobProgress(JobProgress& progress, long percent)
 bool JobAborted()
 {
     if (PrinterChannel.portGaveUp) {
-        // The message takes the place of the progress line.
-        if (ColourScreen()) {
-            BgiSetFillStyle(kSolidFill, UiColours.black);
-            BgiBar(2, 10, 259, 17);
-        }
-        ShowJobMessage("Printer Offline or Out of Paper");
-        NoteUnattendedFailure(ExitStatus::IoError, "Printer Offline or Out of Paper");
-        if (Settings.AutoPlot) ImageStatus = kStatusCancelled;
+        ShowPrinterOffline();
         return true;
     }
     if (!AbortRequested()) return false;
     if (Settings.AutoPlot) ImageStatus = kStatusCancelled;
+    return true;
+}
+
+bool ReportFailedJob()
+{
+    if (!PrinterJobFailed()) return false;
+    ErrorBeep();
+    ShowPrinterOffline();
     return true;
 }
 

@@ -23,5 +23,10 @@ void ShowJobProgress(JobProgress& progress, long percent);
 // while printing unattended that also cancels the presentation.
 bool JobAborted();
 
+// After a job sent to a port: true when the printer did not take it all (PrinterJobFailed),
+// with an error beep and the offline message in the place of the progress line; while
+// printing unattended that also cancels the presentation. The viewers then show no done line.
+bool ReportFailedJob();
+
 // Puts the working palette back into the DAC when a 256-colour screen shows the picture.
 void RestoreScreenPalette();

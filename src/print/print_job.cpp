@@ -77,6 +77,11 @@ ViewerPrintOutcome PrintFromViewer(const PrintSource& source, bool unattended)
     GraphicsPrint(2, 2, "Printing image <ESC> to abort...");
     PrinterChannel.rasterBytesSent = 0;
     if (PrintImage(source) == 1) return ViewerPrintOutcome::kLeaveViewer;
+    if (ReportFailedJob()) {
+        if (unattended) WaitSeconds(1);
+        else WaitForAbortKey();
+        return ViewerPrintOutcome::kPrinted;
+    }
 
     long seconds = SecondOfDay() - started;
     if (seconds < 0) seconds += kSecondsPerDay;   // printed over midnight

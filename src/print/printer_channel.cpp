@@ -65,7 +65,20 @@ void PrinterPutByte(uint8_t byte)
         }
         Delay(10);
     }
-    PrinterSendByte(port, byte);
+    // A printer that took the byte in error (a command that stopped reading or never ran,
+    // a file that cannot grow) loses the rest of the job: it ends like a printer that
+    // stays busy, with the offline message instead of the done line.
+    if (PrinterSendByte(port, byte) & kPrinterIoError) {
+        PrinterChannel.portGaveUp = true;
+        PrinterInitialise(port);
+    }
+}
+
+bool PrinterJobFailed()
+{
+    if (PrintingToFile()) return false;
+    if (PrinterChannel.portGaveUp) return true;
+    return (PrinterStatus(PortNumber()) & kPrinterIoError) != 0;
 }
 
 void PrinterPutString(const char* text)

@@ -18,8 +18,9 @@ struct PrinterChannelRecord {
     uint32_t rasterBytesSent = 0;
     // The print file, open from the start of a job to its end while printing to a file.
     std::FILE* printFile = nullptr;
-    // The port stayed busy past the limit: the rest of the job is dropped, and the job's
-    // abort test ends it with the offline message. Cleared when the next job starts.
+    // The port stayed busy past the limit, or took a byte in error: the rest of the job is
+    // dropped, and the job's abort test ends it with the offline message. Cleared when the
+    // next job starts.
     bool portGaveUp = false;
 };
 extern PrinterChannelRecord PrinterChannel;
@@ -32,8 +33,13 @@ int PrinterReady();
 constexpr uint32_t kPrinterBusyLimitMs = 20000;
 
 // One byte: into the print file, or to the port once its printer is no longer busy. A
-// printer busy for kPrinterBusyLimitMs is reset and the job gives up (portGaveUp).
+// printer busy for kPrinterBusyLimitMs, or one that answers a byte with an I/O error, is
+// reset and the job gives up (portGaveUp).
 void PrinterPutByte(uint8_t byte);
+// After a job sent to a port: true when its bytes did not all reach the printer. The port
+// gave up on a busy printer, or answered with an I/O error during the job or at its end (a
+// printer command that stopped reading or never ran).
+bool PrinterJobFailed();
 // The bytes of a command string (not its terminating zero); not counted as raster data.
 void PrinterPutString(const char* text);
 // `count` raster data bytes, counted in rasterBytesSent.

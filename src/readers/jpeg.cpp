@@ -29,6 +29,7 @@ void ReadJpeg(const ViewRequest& request)
         if (length >= sizeof stage.fileName) length = sizeof stage.fileName - 1;
         std::memcpy(stage.fileName, headerPath, length);
         stage.fileName[length] = '\0';
+        std::snprintf(stage.pictureName, sizeof stage.pictureName, "%s", request.fileName);
         ImageHeader.kind = ImageKind::Jpeg;
         ReadTga(stage);
         // A picture decoded smaller for its array cell is labelled with its own size (once

@@ -318,7 +318,9 @@ void SaveScreen(int (*writer)())
 // when the job had no memory and the view is to end.
 bool Print(bool unattended)
 {
-    ViewerPrintOutcome outcome = PrintFromViewer(PrintSource{&FrameStore(*shown), shown->fileName}, unattended);
+    // A JPEG is shown from its staging file; its print file goes beside the picture.
+    const char* name = shown->pictureName[0] ? shown->pictureName : shown->fileName;
+    ViewerPrintOutcome outcome = PrintFromViewer(PrintSource{&FrameStore(*shown), name}, unattended);
     if (outcome == ViewerPrintOutcome::kLeaveViewer) return false;
     if (outcome == ViewerPrintOutcome::kPrinted && Settings.PrinterPort == 99) ScanDirectory(1);
     if (!unattended) Redraw();

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/video.h"
+#include "print/job_screen.h"
 #include "print/print_job.h"
 #include "print/printer_channel.h"
 #include "ui/input.h"
@@ -128,15 +129,20 @@ bool Print(bool unattended)
     }
     ConsolePuts("Printing image <ESC> to abort... \r");
     PrinterChannel.rasterBytesSent = 0;
-    if (PrintImage(PrintSource{&ImageHandle, shown->fileName}) == 1) return false;
+    const char* name = shown->pictureName[0] ? shown->pictureName : shown->fileName;
+    if (PrintImage(PrintSource{&ImageHandle, name}) == 1) return false;
+    // A printer that did not take the job is told instead of the done line.
+    const bool failed = ReportFailedJob();
     // An unattended print the user stopped ends the view at once.
     if (unattended && ImageStatus == kStatusCancelled) return true;
-    long seconds = SecondOfDay() - started;
-    if (seconds < 0) seconds += kSecondsPerDay;
-    ErrorBeep();
-    ConsoleGotoXY(2, 2);
-    ConsolePrintf("DONE %ld bytes, %2.1f min ", static_cast<long>(PrinterChannel.rasterBytesSent),
-                  static_cast<double>(seconds) / 60.0);
+    if (!failed) {
+        long seconds = SecondOfDay() - started;
+        if (seconds < 0) seconds += kSecondsPerDay;
+        ErrorBeep();
+        ConsoleGotoXY(2, 2);
+        ConsolePrintf("DONE %ld bytes, %2.1f min ", static_cast<long>(PrinterChannel.rasterBytesSent),
+                      static_cast<double>(seconds) / 60.0);
+    }
     if (unattended) {
         WaitSeconds(1);
         return true;

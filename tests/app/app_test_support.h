@@ -1,8 +1,9 @@
 // The fixture the settings, qualifier and file-list tests share.
 //
-// Drive C: is a fresh host folder (also the current directory and TempDir), the settings
-// start from their defaults, and a stand-in user answers every error window with Enter
-// after noting the message it showed, so a test reads the messages as a list of texts.
+// Drive C: is a fresh host folder (also the current directory, TempDir and SettingsDir),
+// the settings start from their defaults, and a stand-in user answers every error window
+// with Enter after noting the message it showed, so a test reads the messages as a list of
+// texts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ protected:
         MutableConfig().drives = {DriveMapping{'C', folder_.string()}};
         DosReset("");
         std::strcpy(TempDir, "C:\\");
+        std::strcpy(SettingsDir, "C:\\");
 
         ClockStart(true);
         KeyboardClear();

@@ -204,9 +204,9 @@ TEST_F(ConfigFileTest, MissingFileIsSilent)
     EXPECT_EQ(Settings.SlideDelay, 5);
 }
 
-TEST_F(ConfigFileTest, UnwritableTempDirIsReported)
+TEST_F(ConfigFileTest, UnwritableSettingsDirIsReported)
 {
-    std::strcpy(TempDir, "C:\\NOSUCH\\");
+    std::strcpy(SettingsDir, "C:\\NOSUCH\\");
     EXPECT_FALSE(WriteConfigFile());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"ERROR - Unable to open Config File"}));
 }

@@ -1,6 +1,6 @@
 // The program started as a user starts it: through the headless harness, with the
 // program file copied into a folder of its own so that its folder (where the configuration
-// file and the temporary lists go) belongs to the test.
+// file goes) belongs to the test.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,16 +59,12 @@ TEST_F(StartupTest, NoVesaIsReportedOnlyInAnInteractiveStart)
     EXPECT_EQ(Snapshot("batch").find("NO VESA"), std::string::npos);
 }
 
-TEST_F(StartupTest, QuotedWildcardWritesTheListBesideTheProgramAndMarksTheFiles)
+TEST_F(StartupTest, QuotedWildcardMarksTheFilesThroughAListOfTheRunsOwn)
 {
+    // The list of matches is a temporary file of the run (its content: the file-list
+    // tests); nothing is left of it in the program's folder, which other runs share.
     ProgramRun run = Run({"*.GIF"}, "snap view\nkey Esc\n");
-    std::ifstream list(programFolder() + "/bin/KLFILLST.TMP");
-    ASSERT_TRUE(list) << "no KLFILLST.TMP in the program's folder";
-    std::string first, second, third;
-    list >> first >> second >> third;
-    EXPECT_EQ(first, "A.GIF");
-    EXPECT_EQ(second, "B.GIF");
-    EXPECT_EQ(third, "");
+    EXPECT_FALSE(std::filesystem::exists(programFolder() + "/bin/KLFILLST.TMP"));
     EXPECT_EQ(Snapshot("view").find("File(s) Not found"), std::string::npos);
 }
 

@@ -1,7 +1,8 @@
 // The print key end to end, the program run headless on a picture of the demo folder: a
 // printer reached through a command gets the very bytes of the print file, and a printer
 // that is off line or out of paper is told and the message stays until Escape; a printer
-// that stops taking bytes ends the job after a bounded wait.
+// that stops taking bytes, or a printer command that does not run, ends the job with the
+// offline message and no done line.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +13,8 @@
 #include <map>
 #include <string>
 
+#include <png.h>
+
 #include "print/pcl_decoder.h"
 #include "support/colour_reference.h"
 #include "support/run_program.h"
@@ -19,6 +22,36 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A snapshot as RGB pixels (empty when it cannot be read).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool Uniform(int left, int top, int right, int bottom) const
+    {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (rgb[(static_cast<size_t>(y) * width + x) * 3 + c] != rgb[(static_cast<size_t>(top) * width + left) * 3 + c])
+                        return false;
+        return true;
+    }
+};
+
+Picture ReadPicture(const std::string& path)
+{
+    Picture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgb = std::move(pixels);
+    return picture;
+}
 
 class PrintProgramTest : public ::testing::Test {
 protected:
@@ -133,6 +166,32 @@ TEST_F(PrintProgramTest, APrintFileMessageStaysInsideItsBoxIn13h)
             EXPECT_EQ(at(*shot, right - 1, y), fill) << "row " << y;
         }
         for (int x = right + 1; x < 320; ++x) ASSERT_EQ(at(*shot, x, y), at(*screen, x, y)) << x << ", " << y;
+    }
+}
+
+TEST_F(PrintProgramTest, APrinterCommandThatDoesNotRunIsTakenForAnOfflinePrinter)
+{
+    // The message box at the top left: "Printing image..." on its first line, the progress
+    // line, then the done line at y 20 (8 x 8 text). A printer that takes the job shows the
+    // done line; a command that fails, or that the shell cannot find, loses the job, which
+    // ends with the offline message on the progress line and no done line.
+    const std::string script = "sync\nkey p\nsync\nsnap done\nkey Esc\nsync\nkey Esc\n";
+    ProgramRun run = Run({}, script, {{"KALEIDON_LPT1", "|cat > /dev/null"}});
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    const Picture printed = ReadPicture(folder.path() + "/snaps/done.png");
+    ASSERT_GT(printed.width, 259);
+    EXPECT_FALSE(printed.Uniform(1, 20, 258, 27)) << "no done line for a printer that took the job";
+    EXPECT_FALSE(printed.Uniform(1, 10, 258, 17));
+
+    for (const char* command : {"|false", "|kaleidon-no-such-printer-program"}) {
+        SCOPED_TRACE(command);
+        fs::remove(folder.path() + "/snaps/done.png");
+        run = Run({}, script, {{"KALEIDON_LPT1", command}});
+        ASSERT_EQ(run.status, 0) << run.errorOutput;
+        const Picture failed = ReadPicture(folder.path() + "/snaps/done.png");
+        ASSERT_EQ(failed.width, printed.width);
+        EXPECT_TRUE(failed.Uniform(1, 20, 258, 27)) << "a done line for a job the printer never took";
+        EXPECT_FALSE(failed.Uniform(1, 10, 258, 17)) << "no message on the progress line";
     }
 }
 
