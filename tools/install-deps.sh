@@ -18,6 +18,7 @@ packages=(
   libjpeg-turbo-progs                # cjpeg/djpeg: JPEG fixtures and the peer of the JPEG benchmark
   hp2xx                              # HP-GL plots drawn by another program: the plot reader's tests
   desktop-file-utils man-db          # the install test: the desktop entry and the man page
+  python3-pyte libsixel-bin          # the terminal front end's tests: a terminal emulator, sixel2png
 )
 
 missing=()

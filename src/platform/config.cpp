@@ -176,9 +176,10 @@ bool ParsePlatformConfig(const char* (*lookup)(const char* name), PlatformConfig
     if (const char* value = lookup("KALEIDON_DISPLAY")) {
         std::string display = Trim(value);
         if (display == "window") config.display = DisplayKind::window;
+        else if (display == "terminal") config.display = DisplayKind::terminal;
         else if (display == "headless") config.display = DisplayKind::headless;
         else {
-            error = "KALEIDON_DISPLAY: \"" + display + "\" is neither window nor headless";
+            error = "KALEIDON_DISPLAY: \"" + display + "\" is none of window, terminal and headless";
             return false;
         }
         config.displayChosen = true;
@@ -210,6 +211,16 @@ bool ParsePlatformConfig(const char* (*lookup)(const char* name), PlatformConfig
     }
     if (const char* value = lookup("KALEIDON_SOUND"); value && !ParseFlag("KALEIDON_SOUND", value, config.sound, error)) return false;
     if (const char* value = lookup("KALEIDON_MOUSE"); value && !ParseFlag("KALEIDON_MOUSE", value, config.mousePresent, error)) return false;
+    if (const char* value = lookup("KALEIDON_TERMINAL_GRAPHICS")) {
+        std::string graphics = Trim(value);
+        if (graphics == "sixel") config.terminalGraphics = TerminalGraphics::sixel;
+        else if (graphics == "kitty") config.terminalGraphics = TerminalGraphics::kitty;
+        else if (graphics == "blocks") config.terminalGraphics = TerminalGraphics::blocks;
+        else {
+            error = "KALEIDON_TERMINAL_GRAPHICS: \"" + graphics + "\" is none of sixel, kitty and blocks";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-enum class DisplayKind { window, headless };
+enum class DisplayKind { window, terminal, headless };
+
+// How the terminal front end draws graphics modes: as it finds the terminal, or as told.
+enum class TerminalGraphics { automatic, sixel, kitty, blocks };
 
 struct DriveMapping {
     char letter = 'C';       // 'A'..'Z'
@@ -35,6 +38,7 @@ struct PlatformConfig {
     bool realClock = false;                     // KALEIDON_CLOCK=real (headless only)
     bool sound = true;                          // KALEIDON_SOUND=0 mutes the window's speaker
     bool mousePresent = true;                   // KALEIDON_MOUSE=0 removes the mouse driver
+    TerminalGraphics terminalGraphics = TerminalGraphics::automatic;   // KALEIDON_TERMINAL_GRAPHICS
 };
 
 // Parses the configuration from a getenv-like lookup. On a malformed value returns false

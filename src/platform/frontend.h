@@ -1,4 +1,4 @@
-// What the services ask of the front end (window or headless). The services own all
+// What the services ask of the front end (window, terminal or headless). The services own all
 // machine state; a front end only shows it and feeds input into it.
 #pragma once
 
@@ -42,7 +42,8 @@ extern FrontEnd* ActiveFrontEndPointer;
 inline FrontEnd& ActiveFrontEnd() { return *ActiveFrontEndPointer; }
 void SetFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
 
-// The two front ends. The window answers null (with a reason) when no display or SDL
-// cannot start.
+// The front ends. The window answers null (with a reason) when no display or SDL cannot
+// start, the terminal when standard input and output are not a terminal.
 std::unique_ptr<FrontEnd> MakeWindowFrontEnd(std::string& error);
+std::unique_ptr<FrontEnd> MakeTerminalFrontEnd(std::string& error);
 std::unique_ptr<FrontEnd> MakeHeadlessFrontEnd(std::string& error);

@@ -96,6 +96,47 @@ uint16_t KeyCodeForCharacter(char c)
     return character;   // anything else arrives with scan code 0, as the BIOS does for Alt+keypad entry
 }
 
+uint16_t EditingKeyCode(EditingKey key, bool ctrl)
+{
+    struct Codes {
+        uint16_t plain, withCtrl;
+    };
+    static constexpr Codes kCodes[] = {
+        {KeyCode::home, 0x7700},       {KeyCode::up, KeyCode::up},           {KeyCode::pageUp, 0x8400},
+        {KeyCode::left, KeyCode::ctrlLeft}, {KeyCode::right, KeyCode::ctrlRight}, {KeyCode::end, 0x7500},
+        {KeyCode::down, KeyCode::down},      {KeyCode::pageDown, 0x7600},        {KeyCode::insert, KeyCode::insert},
+        {KeyCode::del, KeyCode::del},
+    };
+    const Codes& codes = kCodes[static_cast<int>(key)];
+    return ctrl ? codes.withCtrl : codes.plain;
+}
+
+uint16_t FunctionKeyCode(int number, bool shift, bool ctrl, bool alt)
+{
+    if (number >= 1 && number <= 10) {
+        int first = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
+        return static_cast<uint16_t>((first + number - 1) << 8);
+    }
+    if (number == 11 || number == 12) {
+        int first = alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85;
+        return static_cast<uint16_t>((first + number - 11) << 8);
+    }
+    return 0;
+}
+
+uint16_t ModifiedCharacterCode(char c, bool ctrl, bool alt)
+{
+    if (ctrl == alt) return 0;
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z') {
+        uint16_t scan = KeyCodeForCharacter(c) & 0xFF00;
+        return ctrl ? static_cast<uint16_t>(scan | (c - 'a' + 1)) : scan;
+    }
+    if (alt && c >= '1' && c <= '9') return static_cast<uint16_t>((0x78 + c - '1') << 8);
+    if (alt && c == '0') return 0x8100;
+    return 0;
+}
+
 void KeyboardPush(uint16_t code)
 {
     Keyboard& k = keyboard;

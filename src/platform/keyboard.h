@@ -24,6 +24,19 @@ constexpr uint16_t ctrlLeft = 0x7300, ctrlRight = 0x7400;
 // The BIOS code of a printable character as typed on a US keyboard.
 uint16_t KeyCodeForCharacter(char c);
 
+// The codes of keys with modifiers, shared by the front ends' key maps (the window's host
+// keys, the terminal's escape sequences).
+// The grey editing keys. Ctrl-Up, Ctrl-Down, Ctrl-Ins and Ctrl-Del have no code of their
+// own in the BIOS read the program uses; they give the plain key.
+enum class EditingKey { home, up, pageUp, left, right, end, down, pageDown, insert, del };
+uint16_t EditingKeyCode(EditingKey key, bool ctrl);
+// F1..F12 (0 for another number); Alt before Ctrl before Shift, as the BIOS ranks them.
+uint16_t FunctionKeyCode(int number, bool shift, bool ctrl, bool alt);
+// A printable character typed with Ctrl or Alt (not both): Ctrl and a letter gives the
+// control character, Alt and a letter or digit the scan code alone. 0 for a combination
+// the program cannot read.
+uint16_t ModifiedCharacterCode(char c, bool ctrl, bool alt);
+
 // For the front ends: a key arrives (the BIOS buffer holds 15 keys; more are dropped
 // with a beep, as on the PC). `KeyboardClear` empties it.
 void KeyboardPush(uint16_t code);

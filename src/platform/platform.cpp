@@ -46,6 +46,16 @@ std::string HostProgramPath(const char* argv0)
     return path;
 }
 
+const char* DisplayName(DisplayKind kind)
+{
+    switch (kind) {
+    case DisplayKind::window: return "window";
+    case DisplayKind::terminal: return "terminal";
+    case DisplayKind::headless: return "headless";
+    }
+    return "";
+}
+
 bool DisplayAvailable()
 {
     const char* x = std::getenv("DISPLAY");
@@ -58,23 +68,34 @@ bool DisplayAvailable()
 void PlatformStart(int argc, char** argv)
 {
     std::string error;
+    bool headless = false;
     if (!ParsePlatformConfig([](const char* name) -> const char* { return std::getenv(name); }, MutableConfig(), error))
         StartFailed(error);
     const PlatformConfig& config = Config();
 
+    // Chosen, a front end that cannot start ends the run. Otherwise: the window when a
+    // display is reachable and the window module loads, else the terminal when standard
+    // input and output are one, else headless.
     std::unique_ptr<FrontEnd> frontEnd;
-    bool headless = config.display == DisplayKind::headless;
-    if (!headless) {
-        if (config.displayChosen || DisplayAvailable()) frontEnd = MakeWindowFrontEnd(error);
+    if (config.displayChosen) {
+        if (config.display == DisplayKind::window) frontEnd = MakeWindowFrontEnd(error);
+        else if (config.display == DisplayKind::terminal) frontEnd = MakeTerminalFrontEnd(error);
+        else frontEnd = MakeHeadlessFrontEnd(error);
+        if (!frontEnd && config.display == DisplayKind::headless) StartFailed(error);
+        if (!frontEnd) StartFailed(std::string("KALEIDON_DISPLAY=") + DisplayName(config.display) + ": " + error);
+    } else {
+        if (DisplayAvailable()) {
+            frontEnd = MakeWindowFrontEnd(error);
+            if (!frontEnd) std::fprintf(stderr, "kaleidon: no window: %s\n", error.c_str());
+        }
+        if (!frontEnd && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) frontEnd = MakeTerminalFrontEnd(error);
         if (!frontEnd) {
-            if (config.displayChosen) StartFailed("KALEIDON_DISPLAY=window: " + error);
+            frontEnd = MakeHeadlessFrontEnd(error);
+            if (!frontEnd) StartFailed(error);
             headless = true;
         }
     }
-    if (headless) {
-        frontEnd = MakeHeadlessFrontEnd(error);
-        if (!frontEnd) StartFailed(error);
-    }
+    headless = headless || (config.displayChosen && config.display == DisplayKind::headless);
     ClockStart(headless && !config.realClock);
     SetFrontEnd(std::move(frontEnd));
 

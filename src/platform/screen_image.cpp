@@ -124,6 +124,8 @@ void CaptureGraphics(const VideoState& state, ScreenImage& image)
     }
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& text, char32_t code)
 {
     if (code < 0x80) {
@@ -142,8 +144,6 @@ void AppendUtf8(std::string& text, char32_t code)
         text += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
-
-}  // namespace
 
 void CaptureScreenInto(ScreenImage& image, bool withCursor)
 {

@@ -24,3 +24,6 @@ void CaptureScreenInto(ScreenImage& image, bool withCursor);
 
 // The text screen as 25 lines of 80 characters in UTF-8 (code page 437 shown as Unicode).
 std::vector<std::string> TextScreenLines();
+
+// One code point appended to `text` as UTF-8.
+void AppendUtf8(std::string& text, char32_t code);

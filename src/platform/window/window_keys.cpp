@@ -4,19 +4,16 @@
 
 namespace {
 
-struct EditingKey {
+struct HostEditingKey {
     SDL_Keycode key;
-    uint16_t plain, withCtrl;
+    EditingKey pcKey;
 };
 
-// The grey editing keys. Ctrl-Up, Ctrl-Down, Ctrl-Ins and Ctrl-Del have no code of their
-// own in the BIOS read the program uses; they act as the plain key.
-constexpr EditingKey kEditingKeys[] = {
-    {SDLK_HOME, KeyCode::home, 0x7700},         {SDLK_UP, KeyCode::up, KeyCode::up},
-    {SDLK_PAGEUP, KeyCode::pageUp, 0x8400},     {SDLK_LEFT, KeyCode::left, KeyCode::ctrlLeft},
-    {SDLK_RIGHT, KeyCode::right, KeyCode::ctrlRight}, {SDLK_END, KeyCode::end, 0x7500},
-    {SDLK_DOWN, KeyCode::down, KeyCode::down},  {SDLK_PAGEDOWN, KeyCode::pageDown, 0x7600},
-    {SDLK_INSERT, KeyCode::insert, KeyCode::insert}, {SDLK_DELETE, KeyCode::del, KeyCode::del},
+constexpr HostEditingKey kEditingKeys[] = {
+    {SDLK_HOME, EditingKey::home},     {SDLK_UP, EditingKey::up},       {SDLK_PAGEUP, EditingKey::pageUp},
+    {SDLK_LEFT, EditingKey::left},     {SDLK_RIGHT, EditingKey::right}, {SDLK_END, EditingKey::end},
+    {SDLK_DOWN, EditingKey::down},     {SDLK_PAGEDOWN, EditingKey::pageDown},
+    {SDLK_INSERT, EditingKey::insert}, {SDLK_DELETE, EditingKey::del},
 };
 
 struct KeypadKey {
@@ -37,12 +34,10 @@ constexpr KeypadKey kKeypad[] = {
 
 uint16_t EditingCode(SDL_Keycode key, bool ctrl)
 {
-    for (const EditingKey& e : kEditingKeys)
-        if (e.key == key) return ctrl ? e.withCtrl : e.plain;
+    for (const HostEditingKey& e : kEditingKeys)
+        if (e.key == key) return EditingKeyCode(e.pcKey, ctrl);
     return 0;
 }
-
-uint16_t Extended(int scan) { return static_cast<uint16_t>(scan << 8); }
 
 }  // namespace
 
@@ -65,11 +60,8 @@ KeyPress MapKeyDown(SDL_Keycode key, uint16_t modifiers)
         return handled(k.editing ? EditingCode(k.editing, ctrl) : 0);
     }
 
-    if (key >= SDLK_F1 && key <= SDLK_F10) {
-        int index = static_cast<int>(key - SDLK_F1);
-        int first = alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B;
-        return handled(Extended(first + index));
-    }
+    if (key >= SDLK_F1 && key <= SDLK_F10)
+        return handled(FunctionKeyCode(static_cast<int>(key - SDLK_F1) + 1, shift, ctrl, alt));
 
     switch (key) {
     case SDLK_RETURN:
@@ -84,13 +76,7 @@ KeyPress MapKeyDown(SDL_Keycode key, uint16_t modifiers)
     if (!printable) return {};
     // Ctrl together with Alt is how some hosts type AltGr characters: leave it to the text.
     if (ctrl == alt) return {};
-    if (key >= 'a' && key <= 'z') {
-        uint16_t scan = KeyCodeForCharacter(static_cast<char>(key)) & 0xFF00;
-        if (ctrl) return handled(static_cast<uint16_t>(scan | (key - 'a' + 1)));
-        return handled(scan);
-    }
-    if (alt && key >= '1' && key <= '9') return handled(Extended(0x78 + static_cast<int>(key - '1')));
-    if (alt && key == '0') return handled(Extended(0x81));
+    if (uint16_t code = ModifiedCharacterCode(static_cast<char>(key), ctrl, alt)) return handled(code);
     // Other Ctrl and Alt combinations give nothing the program reads; keep their text out.
     return handled(0);
 }

@@ -1,36 +1,15 @@
 // The window's arithmetic, kept apart from its SDL state so it can be checked without a
-// display: where the screen sits in the window, how a window point becomes the mouse
-// driver's coordinates and back, and which BIOS code a host key gives.
+// display: how large the window is made and which BIOS code a host key gives. Where the
+// screen sits in it is shared with the terminal (platform/screen_geometry.h).
 #pragma once
 
 #include <SDL_keycode.h>
 
 #include <cstdint>
 
+#include "platform/screen_geometry.h"
+
 // --- Geometry ---------------------------------------------------------------------------
-
-struct ShownRect {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The largest rectangle of the screen's shape that fits the area, centred: the screen is
-// scaled without distortion and the rest of the area is left black.
-ShownRect FitScreen(int areaWidth, int areaHeight, int screenWidth, int screenHeight);
-
-// Full screen: the screen enlarged by the largest whole factor that fits the area, centred,
-// so every screen pixel becomes the same square of area pixels; when not even the screen's
-// own size fits, FitScreen's scaling.
-ShownRect FitScreenWhole(int areaWidth, int areaHeight, int screenWidth, int screenHeight);
-
-// A point of the area to a screen pixel. Points beyond the shown rectangle stick to the
-// nearest edge pixel, so a pointer dragged over the black border stays on the screen.
-void AreaToScreenPixel(const ShownRect& shown, int screenWidth, int screenHeight, int areaX,
-                       int areaY, int* pixelX, int* pixelY);
-
-// One axis between screen pixels and the driver's coordinates, whose range
-// [minimum, maximum] the program chooses. Both answers are clamped to their range.
-int PixelToDriver(int pixel, int screenSize, int minimum, int maximum);
-int DriverToPixel(int coordinate, int screenSize, int minimum, int maximum);
 
 // The window's first size: the text screen doubled (1280 x 800), or as large as fits
 // the desktop's usable area with the same shape.
