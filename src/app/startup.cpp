@@ -117,12 +117,13 @@ void ShowLogo(const char* programPath)
     if (std::strlen(name) + 5 > sizeof name) return;
     std::strcat(name, NoVesa ? ".LGX" : ".LGO");
     if (DosGetAttributes(name) < 0 || RunMode != 0) return;
-    MarkedCount = LOGO_IMAGE;
+    MarkedCount = 0;
+    LogoShowing = 1;
     LogoFailed = 0;
     bool shown = ShowLogoPicture(name);
     if (shown && !LogoFailed) CycleColours(0);
     if (shown) ReturnToTextMode();
-    MarkedCount = 0;
+    LogoShowing = 0;
 }
 
 // A batch run that found none of its files. A host path names the file it looked for:

@@ -165,10 +165,10 @@ void SearchDialog()
     text[kSearchChars] = '\0';
     UpperCase(text);
 
-    int last = EntryCount < kFileTableSlots ? EntryCount : kFileTableSlots - 1;
+    int last = EntryCount < kLastFileEntry ? EntryCount : kLastFileEntry;
     for (int entry = 1; entry <= last; ++entry)
         if (IsFileEntry(entry) && std::strstr(FileTable.names[entry], text)) FileTable.marks[entry] = 1;
-    int16_t count = 0;
+    int32_t count = 0;
     for (int entry = 1; entry <= last; ++entry)
         if (FileTable.marks[entry] != 0) FileTable.marks[entry] = ++count;
     MarkedCount = count;

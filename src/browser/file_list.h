@@ -21,9 +21,11 @@ constexpr int StatusRow = 23, CommandRow = 24;  // screen rows
 
 // The view. FirstShown is always 1 + a multiple of 20; CursorX is 1, 19, 37 or 55 and
 // CursorY 1..20; CursorEntry may lie past LastShown when the cursor rests on an empty cell.
-extern int16_t FirstShown, LastShown;
-extern int16_t CursorX, CursorY, CursorEntry;
-extern int16_t PreviousX, PreviousY, PreviousEntry;
+extern int32_t FirstShown, LastShown;
+extern int16_t CursorX, CursorY;
+extern int32_t CursorEntry;
+extern int16_t PreviousX, PreviousY;
+extern int32_t PreviousEntry;
 extern int16_t AdvanceAfterMark;   // set by Space: the cursor steps down after the redraw
 extern int16_t ThumbRow;
 

@@ -20,7 +20,7 @@ namespace {
 constexpr char kSide[] = "\xB3";   // │ in code page 437
 constexpr uint32_t kAfterViewPauseMs = 250;
 
-int LastEntry() { return EntryCount < kFileTableSlots ? EntryCount : kFileTableSlots - 1; }
+int LastEntry() { return EntryCount < kLastFileEntry ? EntryCount : kLastFileEntry; }
 
 bool IsFile(int entry) { return FileTable.names[entry][0] != ' '; }
 bool IsDrive(int entry) { return FileTable.names[entry][0] == ' ' && FileTable.names[entry][1] == ' '; }
@@ -35,8 +35,7 @@ int EntryUnderCursor()
 
 void ClearMarks()
 {
-    for (int16_t& mark : FileTable.marks) mark = 0;
-    MarkedCount = 0;
+    ClearAllMarks();
 }
 
 // A drive entry goes to that drive's root; " .." one level up, " ." to the root; another

@@ -33,9 +33,9 @@ int LastColumnLength()
 
 void ShowFrom(int first)
 {
-    FirstShown = static_cast<int16_t>(first);
+    FirstShown = first;
     int last = first + EntriesPerPage - 1;
-    LastShown = static_cast<int16_t>(last < EntryCount ? last : EntryCount);
+    LastShown = last < EntryCount ? last : EntryCount;
 }
 
 // When the end of the table is in view and the cursor stands in the last column, it may

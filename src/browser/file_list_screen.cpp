@@ -2,18 +2,22 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/process_state.h"
 #include "core/version.h"
 #include "browser/file_list.h"
 #include "files/file_table.h"
 #include "platform/console.h"
+#include "ui/host_names.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
 
-int16_t FirstShown = 1, LastShown = 0;
-int16_t CursorX = 1, CursorY = 1, CursorEntry = 1;
-int16_t PreviousX = 1, PreviousY = 1, PreviousEntry = 1;
+int32_t FirstShown = 1, LastShown = 0;
+int16_t CursorX = 1, CursorY = 1;
+int32_t CursorEntry = 1;
+int16_t PreviousX = 1, PreviousY = 1;
+int32_t PreviousEntry = 1;
 int16_t AdvanceAfterMark = 0;
 int16_t ThumbRow = 1;
 
@@ -61,15 +65,25 @@ uint8_t CursorNameAttr(int entry)
     return FileTable.marks[entry] ? TextColours::CursorMarkedAttr : TextColours::CursorAttr;
 }
 
-// One cell: the 4-character mark field and the 14-character name field.
+// One cell: the 4-character mark field and the 14-character name field. A mark of four
+// or five digits widens its field into the end of the name field, which no name reaches
+// (names have 12 characters at most), so the cell keeps its 18 characters.
 void DrawCell(int x, int y, int entry, uint8_t nameAttr)
 {
     ConsoleGotoXY(x, y);
     ConsoleSetAttribute(TextColours::MarkNumberAttr);
-    if (FileTable.marks[entry] > 0) ConsolePrintf("%3u ", static_cast<unsigned>(FileTable.marks[entry]));
-    else ConsolePrintf("%4s", "");
+    int markChars = 4;
+    if (FileTable.marks[entry] > 0) {
+        char field[16];
+        std::snprintf(field, sizeof field, "%3u ", static_cast<unsigned>(FileTable.marks[entry]));
+        ConsolePuts(field);
+        markChars = static_cast<int>(std::strlen(field));
+    } else {
+        ConsolePrintf("%4s", "");
+    }
     ConsoleSetAttribute(nameAttr);
-    ConsolePrintf("%-14.14s", FileTable.names[entry]);
+    int nameChars = CellWidth - markChars;
+    ConsolePrintf("%-*.*s", nameChars, nameChars, FileTable.names[entry]);
 }
 
 void PutAt(int x, int y, unsigned char c, uint8_t attr)
@@ -87,11 +101,21 @@ void DrawScrollBar()
 }
 
 // "C:\PICS" + "\" + name; at the root the path already ends in its backslash.
-void FullName(int entry, char* out, size_t size)
+std::string FullName(const char* name)
 {
     size_t length = std::strlen(CurrentPath);
     bool root = length > 0 && CurrentPath[length - 1] == '\\';
-    std::snprintf(out, size, "%s%s%s", CurrentPath, root ? "" : "\\", FileTable.names[entry]);
+    return std::string(CurrentPath) + (root ? "" : "\\") + name;
+}
+
+// The file field: the entry's DOS path, cut at the right as the field always was; an entry
+// known by an alias shows its host name instead, cut at the left, so that the end of a
+// long name, where names differ most, stays in view.
+std::string FileField(int entry)
+{
+    if (const char* hostName = EntryHostName(entry))
+        return CutFromLeft(FullName(HostNameOnScreen(hostName).c_str()), kFullNameChars);
+    return FullName(FileTable.names[entry]).substr(0, kFullNameChars);
 }
 
 // The DOS date as month-day-year. Years from 2000 on show their last two digits, so the
@@ -117,9 +141,7 @@ void DrawStatusLine(int entry)
     ConsolePuts(" FILE ");
     ConsoleSetAttribute(kStatusValueAttr);
     if (entry) {
-        char name[sizeof CurrentPath + kFileNameBytes + 2];
-        FullName(entry, name, sizeof name);
-        ConsolePrintf(" %-*.*s", kFullNameChars, kFullNameChars, name);
+        ConsolePrintf(" %-*s", kFullNameChars, FileField(entry).c_str());
     } else {
         ConsolePrintf("%40s", "");
     }
@@ -182,16 +204,13 @@ void SelectListWindow() { ConsoleWindow(1, WindowTop, 80, WindowBottom); }
 
 void UpdateCursorEntry()
 {
-    CursorEntry = static_cast<int16_t>(EntryAt(CursorX, CursorY));
-    PreviousEntry = static_cast<int16_t>(EntryAt(PreviousX, PreviousY));
+    CursorEntry = EntryAt(CursorX, CursorY);
+    PreviousEntry = EntryAt(PreviousX, PreviousY);
 }
 
 void FileListScreen()
 {
-    if (ViewOutcome != 1) {
-        for (int16_t& mark : FileTable.marks) mark = 0;
-        MarkedCount = 0;
-    }
+    if (ViewOutcome != 1) ClearAllMarks();
     ConsoleSetAttribute(0);
     SelectWholeScreen();
     ConsoleClearScreen();
@@ -212,7 +231,7 @@ void DrawListFromStart()
     FirstShown = 1;
     CursorX = PreviousX = 1;
     CursorY = PreviousY = 1;
-    LastShown = Min16(EntryCount, EntriesPerPage);
+    LastShown = EntryCount < EntriesPerPage ? EntryCount : EntriesPerPage;
     DrawList();
     DrawCursor();
 }
@@ -221,8 +240,7 @@ void DrawListPage()
 {
     ClearListWindow();
     KeepViewInTable();
-    LastShown = EntryCount - FirstShown + 1 < EntriesPerPage ? EntryCount
-                                                             : static_cast<int16_t>(FirstShown + EntriesPerPage - 1);
+    LastShown = EntryCount - FirstShown + 1 < EntriesPerPage ? EntryCount : FirstShown + EntriesPerPage - 1;
     DrawList();
     DrawCursor();
 }

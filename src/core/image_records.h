@@ -43,7 +43,7 @@ constexpr bool IsTwoColourKind(ImageKind kind)
 // What the walk over the marked files tells a reader about the presentation it works for.
 // The reader never changes it.
 struct ViewRequest {
-    int16_t imageCount = 1;           // 1 single view, more: slide show or array, 999 the logo
+    int32_t imageCount = 1;           // 1 single view, more: slide show or array, 0 the logo
     bool arrayMode = false;           // drawn reduced into the cells of an array
     bool commandLineViewing = false;  // pictures named on the command line, no file list
     bool graphicsModeActive = false;  // a graphics mode is already set
@@ -51,7 +51,7 @@ struct ViewRequest {
     bool useAlternateStore = false;   // into IndexPageHandle instead of ImageHandle
     bool indexPageOpen = false;       // an index page is being shown: failures only beep
     bool storeOnly = false;           // decoded into the store and left there: no panel, no viewer, no waits
-    int16_t imageNumber = 1;          // position from 1 in the presentation, ImageSummary index
+    int32_t imageNumber = 1;          // position from 1 in the presentation, ImageSummary index
     char fileName[kDosPathBytes] = {};  // path of the file to read
     // The picture the user chose, when fileName names a staging file instead (the JPEG
     // stage reads KLJPEG.TGA): print files are named after it. Empty: fileName is the picture.

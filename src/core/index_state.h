@@ -8,6 +8,9 @@
 constexpr int kIndexCells = 144;
 constexpr int kIndexDepths = 6;
 constexpr int16_t kMissingFile = 999;   // a cell whose picture is not in the directory
+// Selection orders count the cells of one page, so they never reach the marker, however
+// many files the directory holds.
+static_assert(kMissingFile > kIndexCells, "a selection order must never read as a missing file");
 
 // How the view of an index page ended.
 enum class IndexPageEnd : int16_t {

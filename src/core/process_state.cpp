@@ -7,7 +7,8 @@ int16_t RunMode;
 int16_t NoVesa;
 uint8_t VesaInfo[256];
 int16_t MousePresent;
-int16_t MarkedCount;
+int32_t MarkedCount;
+int16_t LogoShowing;
 int16_t LogoFailed;
 int16_t GraphicsActive;
 // Until a view says otherwise, the last one counts as left normally.

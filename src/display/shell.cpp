@@ -141,7 +141,7 @@ void CycleColours(int seconds)
 {
     long duration = seconds == 0 ? 32767 : seconds;
     Banner banner;
-    bool withBanner = MarkedCount == LOGO_IMAGE && DisplayState.mode != kMode13;
+    bool withBanner = LogoShowing && DisplayState.mode != kMode13;
     if (withBanner && !banner.Capture()) {
         AllocationFailureLine();
         Delay(250);

@@ -1,16 +1,33 @@
 #include "files/file_table.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "core/process_state.h"
 #include "platform/dos.h"
 
 FileTableRecord FileTable;
-int16_t EntryCount = 0;
+int32_t EntryCount = 0;
 char CurrentPath[81] = "";
 
 namespace {
+
+// The host names, each ended by a zero; place 0 is the empty name of the entries that
+// have none of their own. One block rather than a string per entry: a folder of 65,000
+// files is listed without 65,000 allocations.
+std::string HostNames(1, '\0');
+
+// A name that is its own DOS name, in whatever case, tells the user nothing more.
+bool SameLetters(const char* dosName, const char* hostName)
+{
+    for (; *dosName && *hostName; ++dosName, ++hostName)
+        if (std::toupper(static_cast<unsigned char>(*dosName)) != std::toupper(static_cast<unsigned char>(*hostName)))
+            return false;
+    return *dosName == *hostName;
+}
 
 // Puts the entries 1..EntryCount into the order given by `order` (a permutation of those
 // entry numbers), moving name, size, date and mark together.
@@ -23,6 +40,7 @@ void ApplyOrder(const std::vector<int>& order)
         sorted.sizes[slot] = FileTable.sizes[entry];
         sorted.dates[slot] = FileTable.dates[entry];
         sorted.marks[slot] = FileTable.marks[entry];
+        sorted.hostNames[slot] = FileTable.hostNames[entry];
         ++slot;
     }
     for (int entry = 1; entry < slot; ++entry) {
@@ -30,12 +48,13 @@ void ApplyOrder(const std::vector<int>& order)
         FileTable.sizes[entry] = sorted.sizes[entry];
         FileTable.dates[entry] = sorted.dates[entry];
         FileTable.marks[entry] = sorted.marks[entry];
+        FileTable.hostNames[entry] = sorted.hostNames[entry];
     }
 }
 
 std::vector<int> EntryNumbers()
 {
-    int count = std::clamp<int>(EntryCount, 0, kFileTableSlots - 1);
+    int count = std::clamp<int>(EntryCount, 0, kLastFileEntry);
     std::vector<int> order(count);
     for (int i = 0; i < count; ++i) order[i] = i + 1;
     return order;
@@ -62,6 +81,33 @@ void SortByMark()
     std::stable_sort(order.begin(), order.end(),
                      [](int a, int b) { return FileTable.marks[a] < FileTable.marks[b]; });
     ApplyOrder(order);
+}
+
+void ClearAllMarks()
+{
+    int last = std::clamp<int>(EntryCount, 0, kLastFileEntry);
+    std::fill(FileTable.marks, FileTable.marks + last + 1, 0);
+    MarkedCount = 0;
+}
+
+const char* EntryHostName(int entry)
+{
+    if (entry < 1 || entry > kLastFileEntry) return nullptr;
+    uint32_t place = FileTable.hostNames[entry];
+    if (place == 0 || place >= HostNames.size()) return nullptr;
+    return HostNames.c_str() + place;
+}
+
+void ForgetHostNames() { HostNames.assign(1, '\0'); }
+
+void SetEntryHostName(int entry, const char* dosName, const char* hostName)
+{
+    if (entry < 1 || entry > kLastFileEntry) return;
+    FileTable.hostNames[entry] = 0;
+    if (!hostName || !hostName[0] || SameLetters(dosName, hostName)) return;
+    FileTable.hostNames[entry] = static_cast<uint32_t>(HostNames.size());
+    HostNames.append(hostName);
+    HostNames.push_back('\0');
 }
 
 // The buffer holds at least sizeof CurrentPath bytes; a directory too deep for that is

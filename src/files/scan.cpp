@@ -89,7 +89,9 @@ void SetEntry(int entry, const char* codedName, int32_t size, uint16_t date)
     std::memcpy(FileTable.names[entry], codedName, BoundedLength(codedName, kFileNameBytes - 1));
     FileTable.sizes[entry] = size;
     FileTable.dates[entry] = date;
+    FileTable.hostNames[entry] = 0;
 }
+
 
 // Drives are found the DOS way: a drive exists when selecting it makes it current.
 int ListDrives(int next)
@@ -108,7 +110,8 @@ int ListDrives(int next)
 }  // namespace
 
 // The marks array is left alone: marks stay with the entry numbers, and the file-list
-// redraw that follows a rescan decides whether they are cleared.
+// redraw that follows a rescan decides whether they are cleared. Only the marks of the
+// entries a smaller directory no longer has go, so that no mark lies past EntryCount.
 void ScanDirectory(int messageRowFlag)
 {
     ScanMessage message;
@@ -119,6 +122,7 @@ void ScanDirectory(int messageRowFlag)
         ShowTextMessage(messageRowFlag);
     }
 
+    ForgetHostNames();
     int next = ListDrives(1);
 
     DosFindData found;
@@ -135,18 +139,22 @@ void ScanDirectory(int messageRowFlag)
         } else {
             continue;
         }
-        SetEntry(next, coded, ClampedSize(found.size), found.date);
-        ++next;
-        if (graphics && next % 10 == 0) BusyIndicatorStep();
-        // Entry 998 is the last the table holds: once it is filled the search stops and
-        // says so, even when the directory had nothing more to list.
-        if (next >= kFileTableSlots) {
-            ShowErrorBox(24, 10, "Directory has exceeded 999 entries");
+        // The message comes only when an entry is really left out: a directory that
+        // fills the table exactly is listed whole.
+        static_assert(kLastFileEntry == 65535, "the message names the table's size");
+        if (next > kLastFileEntry) {
+            ShowErrorBox(24, 10, "Directory has exceeded 65535 entries");
             break;
         }
+        SetEntry(next, coded, ClampedSize(found.size), found.date);
+        SetEntryHostName(next, found.name, found.hostName);
+        ++next;
+        if (graphics && next % 10 == 0) BusyIndicatorStep();
     }
 
-    EntryCount = static_cast<int16_t>(next - 1);
+    int previousCount = EntryCount;
+    EntryCount = next - 1;
+    for (int entry = next; entry <= previousCount && entry <= kLastFileEntry; ++entry) FileTable.marks[entry] = 0;
     SortByName();
     GetCurrentPath(CurrentPath);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "core/process_state.h"
 #include "core/run_status.h"
@@ -77,43 +78,71 @@ bool SameName(const char* entry, const char* word)
     return word[kFileNameBytes] == '\0';   // a name that fills its whole slot
 }
 
-// The first table slot holding `word`, or -1. Unused slots hold no name, so an empty
-// word (an empty file argument) must not find them.
-int FindEntry(const char* word)
+std::string UpperName(const char* name)
 {
-    if (word[0] == '\0') return -1;
-    for (int slot = 0; slot < kFileTableSlots; ++slot)
-        if (SameName(FileTable.names[slot], word)) return slot;
-    return -1;
+    std::string upper;
+    for (int i = 0; i < kFileNameBytes && name[i]; ++i) upper += UpperAscii(name[i]);
+    return upper;
 }
 
-// A folder of more entries than the table holds lists only the first 998 the directory
-// search returns: a file named for the run may be among those left out. It is let in, in
-// the place of a file nobody named, so that what the user asked for opens whatever the
-// folder holds. The slot it took, or -1 when the table has room (the file is then simply
-// not there) or the name is no plain file of the current folder.
-int AdmitNamedFile(const char* word)
+// The table's names in upper case, for a list of thousands of names read against a
+// table of thousands of entries. Entry 0 and the unused slots hold no name, so an empty
+// word (an empty file argument) finds nothing.
+class EntryIndex {
+public:
+    EntryIndex()
+    {
+        index_.reserve(static_cast<size_t>(EntryCount > 0 ? EntryCount : 0));
+        for (int entry = EntryCount < kLastFileEntry ? EntryCount : kLastFileEntry; entry >= 1; --entry)
+            index_[UpperName(FileTable.names[entry])] = entry;   // the first entry wins a tie
+    }
+    // The first entry holding `word`, or -1.
+    int Find(const char* word) const
+    {
+        if (word[0] == '\0' || std::strlen(word) >= kFileNameBytes) return -1;
+        auto it = index_.find(UpperName(word));
+        return it == index_.end() ? -1 : it->second;
+    }
+    // Entry `entry` is about to take another name.
+    void Forget(int entry) { index_.erase(UpperName(FileTable.names[entry])); }
+    void Admit(int entry) { index_[UpperName(FileTable.names[entry])] = entry; }
+
+private:
+    std::unordered_map<std::string, int> index_;
+};
+
+// A folder of more entries than the table holds lists only the first 65,535 the
+// directory search returns: a file named for the run may be among those left out. It is
+// let in, in the place of a file nobody named, so that what the user asked for opens
+// whatever the folder holds. The slot it took, or -1 when the table has room (the file is
+// then simply not there) or the name is no plain file of the current folder.
+int AdmitNamedFile(EntryIndex& index, const char* word)
 {
-    if (EntryCount < kFileTableSlots - 1 || !word[0] || std::strpbrk(word, "\\/:*?")) return -1;
+    if (EntryCount < kLastFileEntry || !word[0] || std::strpbrk(word, "\\/:*?")) return -1;
     DosFindData found;
     if (DosFindFirst(word, 0, &found) != 0 || !SameName(found.name, word)) return -1;
     for (int slot = EntryCount; slot >= 1; --slot) {
         if (FileTable.names[slot][0] == ' ' || FileTable.marks[slot] != 0) continue;
+        index.Forget(slot);
         std::snprintf(FileTable.names[slot], kFileNameBytes, "%s", found.name);
         FileTable.sizes[slot] = static_cast<int32_t>(found.size > INT32_MAX ? INT32_MAX : found.size);
         FileTable.dates[slot] = found.date;
+        SetEntryHostName(slot, found.name, found.hostName);
         return slot;
     }
     return -1;
 }
 
 // The entry of a named file: found in the table, or let in.
-int NamedEntry(const char* word, bool& admitted)
+int NamedEntry(EntryIndex& index, const char* word, bool& admitted)
 {
-    int slot = FindEntry(word);
+    int slot = index.Find(word);
     if (slot >= 0) return slot;
-    slot = AdmitNamedFile(word);
-    if (slot >= 0) admitted = true;
+    slot = AdmitNamedFile(index, word);
+    if (slot >= 0) {
+        admitted = true;
+        index.Admit(slot);
+    }
     return slot;
 }
 
@@ -160,6 +189,7 @@ void OpenFileList(const char* name)
 {
     MarkedCount = 0;
     bool admitted = false;
+    EntryIndex index;
     if (RunMode == 2) {
         std::FILE* file = DosOpenFile(name, "r");
         if (!file) {
@@ -169,13 +199,13 @@ void OpenFileList(const char* name)
         }
         char word[128];
         // A list that names the same file again renumbers it; the count stays within its word.
-        while (ReadListWord(file, word, sizeof word) && MarkedCount < INT16_MAX) {
-            int slot = NamedEntry(word, admitted);
+        while (ReadListWord(file, word, sizeof word) && MarkedCount < INT32_MAX) {
+            int slot = NamedEntry(index, word, admitted);
             if (slot >= 0) FileTable.marks[slot] = ++MarkedCount;
         }
         std::fclose(file);
     } else if (RunMode == 1) {
-        int slot = NamedEntry(name, admitted);
+        int slot = NamedEntry(index, name, admitted);
         if (slot >= 0) {
             FileTable.marks[slot] = 1;
             MarkedCount = 1;

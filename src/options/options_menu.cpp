@@ -168,12 +168,6 @@ void SetAllMasks(const char* modeSlot, bool typesEnabled)
         std::strcpy(Settings.FileMasks[slot], typesEnabled ? kMaskExtensions[slot] : " ");
 }
 
-void ClearAllMarks()
-{
-    for (int16_t& mark : FileTable.marks) mark = 0;
-    MarkedCount = 0;
-}
-
 int FilenameMaskStep()
 {
     static const char* const kTypeNames[kMaskSlots] = {"", "GIF", "PCX", "BMP", "IMG", "TIF",

@@ -48,6 +48,7 @@ struct DosFindData {
     uint16_t date = 0;          // DOS date: (year - 1980) << 9 | month << 5 | day
     uint32_t size = 0;          // capped at 0xFFFFFFFF
     char name[13] = {};         // 8.3 name, upper case
+    char hostName[256] = {};    // the host's own name of the entry (no DOS has it): "." and ".." as such
     uint32_t searchId = 0;      // the driver's own: which search this is
 };
 

@@ -2,6 +2,7 @@
 // rename, delete, make and remove directory, open by DOS name and attributes.
 #include "platform/dos_internal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,16 +22,18 @@ struct HostEntry {
 };
 
 // What DOS would show of a host entry; false for what DOS has no notion of (devices,
-// pipes, sockets, broken links), which the program never sees.
-bool ReadHostEntry(const std::string& hostPath, HostEntry& entry)
+// pipes, sockets, broken links), which the program never sees. `path` is taken from the
+// open folder `folder` when that is not AT_FDCWD: a search over a folder of thousands of
+// files then does not walk the whole path again for each of them.
+bool ReadHostEntry(int folder, const char* path, HostEntry& entry)
 {
     struct stat info {};
-    if (stat(hostPath.c_str(), &info) != 0) return false;
+    if (fstatat(folder, path, &info, 0) != 0) return false;
     entry = HostEntry{};
     if (S_ISDIR(info.st_mode)) {
         entry.attributes = kAttrDirectory;
     } else if (S_ISREG(info.st_mode)) {
-        if (access(hostPath.c_str(), W_OK) != 0) entry.attributes = kAttrReadOnly;
+        if (faccessat(folder, path, W_OK, 0) != 0) entry.attributes = kAttrReadOnly;
         entry.size = static_cast<uint64_t>(info.st_size) > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(info.st_size);
     } else {
         return false;
@@ -41,6 +44,20 @@ bool ReadHostEntry(const std::string& hostPath, HostEntry& entry)
     return true;
 }
 
+bool ReadHostEntry(const std::string& hostPath, HostEntry& entry) { return ReadHostEntry(AT_FDCWD, hostPath.c_str(), entry); }
+
+// The searched folder held open for the search's life.
+struct OpenFolder {
+    int fd = -1;
+    explicit OpenFolder(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~OpenFolder()
+    {
+        if (fd >= 0) close(fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+};
+
 // One directory search (function 4Eh and its 4Fh continuations). It keeps the name table
 // it started with: the program walks one consistent listing however long it takes.
 struct Search {
@@ -49,6 +66,7 @@ struct Search {
     std::string parentFolder;
     bool withDotEntries = false;     // "." and ".." in every directory but a root
     std::shared_ptr<const FolderNames> names;
+    std::shared_ptr<OpenFolder> folder;   // null or not open: entries are found by their paths
     FcbName pattern{};
     uint8_t attributes = 0;
     size_t next = 0;
@@ -68,18 +86,23 @@ bool NextMatch(Search& search, DosFindData* found)
     while (search.next < total) {
         size_t index = search.next++;
         std::string dosName;
-        std::string hostPath;
+        std::string_view hostName;
+        HostEntry entry;
         if (index < dotEntries) {
             dosName = index == 0 ? "." : "..";
-            hostPath = index == 0 ? search.hostFolder : search.parentFolder;
+            hostName = dosName;
+            if (!FcbMatches(search.pattern, FcbOfName(dosName))) continue;
+            if (!ReadHostEntry(index == 0 ? search.hostFolder : search.parentFolder, entry)) continue;
         } else {
-            const DosNameEntry& entry = (*search.names)[index - dotEntries];
-            dosName = entry.dosName;
-            hostPath = JoinHost(search.hostFolder, entry.hostName);
+            const DosNameEntry& named = (*search.names)[index - dotEntries];
+            dosName = named.dosName;
+            hostName = named.hostName;
+            if (!FcbMatches(search.pattern, FcbOfName(dosName))) continue;
+            bool found = search.folder && search.folder->fd >= 0
+                             ? ReadHostEntry(search.folder->fd, named.hostName.c_str(), entry)
+                             : ReadHostEntry(JoinHost(search.hostFolder, named.hostName), entry);
+            if (!found) continue;
         }
-        if (!FcbMatches(search.pattern, FcbOfName(dosName))) continue;
-        HostEntry entry;
-        if (!ReadHostEntry(hostPath, entry)) continue;
         if (entry.attributes & kHiddenUnlessAsked & ~search.attributes) continue;
         found->attributes = entry.attributes;
         found->time = entry.time;
@@ -87,6 +110,8 @@ bool NextMatch(Search& search, DosFindData* found)
         found->size = entry.size;
         std::memset(found->name, 0, sizeof found->name);
         std::memcpy(found->name, dosName.data(), std::min(dosName.size(), sizeof found->name - 1));
+        std::memset(found->hostName, 0, sizeof found->hostName);
+        std::memcpy(found->hostName, hostName.data(), std::min(hostName.size(), sizeof found->hostName - 1));
         found->searchId = search.id;
         return true;
     }
@@ -157,6 +182,7 @@ int DosFindFirst(const char* pattern, uint8_t attributes, DosFindData* found)
     if (++lastSearchId == 0) ++lastSearchId;
     search.id = lastSearchId;
     search.hostFolder = folder.hostFolder;
+    search.folder = std::make_shared<OpenFolder>(folder.hostFolder);
     search.withDotEntries = !folder.parts.empty();
     search.parentFolder = HostFolderOf(folder.drive, folder.parts, folder.parts.empty() ? 0 : folder.parts.size() - 1);
     search.pattern = FcbOfPattern(last);

@@ -31,8 +31,7 @@ Level Levels[kIndexDepths + 1];
 
 void ClearMarks()
 {
-    for (int entry = 0; entry < kFileTableSlots; ++entry) FileTable.marks[entry] = 0;
-    MarkedCount = 0;
+    ClearAllMarks();
 }
 
 bool SamePath(const char* a, const char* b)
@@ -129,8 +128,8 @@ void Show(const char* path, int imageNumber, int imageCount, bool indexPage, Sto
     ViewRequest request;
     request.useAlternateStore = store.keep;
     request.imageAlreadyStored = store.keep && store.stored;
-    request.imageNumber = static_cast<int16_t>(imageNumber);
-    request.imageCount = static_cast<int16_t>(imageCount);
+    request.imageNumber = imageNumber;
+    request.imageCount = imageCount;
     request.commandLineViewing = RunMode != 0;
     request.graphicsModeActive = GraphicsActive != 0;
     request.indexPageOpen = indexPage;
@@ -155,7 +154,7 @@ int SelectedCells(int cells[kIndexCells])
 // The pictures selected on the page, one after another (printed with AutoPlot).
 void ShowSelected(const char* directory, const int* cells, int count)
 {
-    MarkedCount = static_cast<int16_t>(count);
+    MarkedCount = count;
     for (int i = 0; i < count && ImageStatus != kStatusCancelled; ++i) {
         char path[kPathBytes];
         if (!JoinPath(directory, IndexState.names[cells[i]], path, sizeof path)) continue;

@@ -61,7 +61,7 @@ bool SamePlace(const StartingPlace& a, const StartingPlace& b)
 }
 
 // A file that cannot take part leaves the presentation: it is unmarked and no longer counted.
-void LeavePresentation(int entry, int16_t& imageNumber)
+void LeavePresentation(int entry, int32_t& imageNumber)
 {
     FileTable.marks[entry] = 0;
     --imageNumber;
@@ -102,7 +102,7 @@ void EndOfWalk(const StartingPlace& start, ImageKind lastKind)
 enum class Outcome { Shown, LeftPresentation, StopWalk };
 
 // A text file: shown alone, dropped from a show, left empty in an array cell.
-Outcome ViewText(int entry, int16_t& imageNumber, const ViewRequest& request)
+Outcome ViewText(int entry, int32_t& imageNumber, const ViewRequest& request)
 {
     RecordSummary(imageNumber, 9999, 9999, 999);
     if (ArrayMode) return Outcome::Shown;
@@ -133,7 +133,7 @@ void NoteIfNotShown(const ReadWatch& before, const char* fileName)
     NoteRunFailure(ExitStatus::DataError, line.c_str());
 }
 
-Outcome NotSupported(int entry, int16_t& imageNumber)
+Outcome NotSupported(int entry, int32_t& imageNumber)
 {
     char line[64];
     std::snprintf(line, sizeof line, "%s: File type NOT supported.", FileTable.names[entry]);
@@ -170,7 +170,7 @@ Reader ReaderFor(ReaderChoice choice)
 }
 
 // Reads and shows one file through the reader its name calls for.
-Outcome ViewOne(int entry, int16_t& imageNumber)
+Outcome ViewOne(int entry, int32_t& imageNumber)
 {
     ViewRequest request;
     request.imageCount = MarkedCount;
@@ -251,7 +251,7 @@ void ViewMarkedFiles()
     ImageStatus = kStatusGoingOn;
     ImageHeader.kind = ImageKind::None;
     ImageHeader.lastKind = ImageKind::None;
-    int16_t imageNumber = 0;
+    int32_t imageNumber = 0;
     MosaicSize = 2;
 
     StartingPlace start = CurrentPlace();

@@ -139,7 +139,7 @@ void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void*
         return;
     }
     if (context.showPanel && PanelWanted(request)) {
-        DrawPanelFrame(format.panelBottomRow);
+        DrawPanelFrame(format.panelBottomRow, request.fileName);
         if (format.panelFacts) format.panelFacts(context);
     }
     RecordSummary(request.imageNumber, context.width, context.height, context.colourCode);

@@ -31,7 +31,7 @@ namespace gif {
 GifRead Gif;
 
 int16_t& Store() { return FrameStore(*Gif.request); }
-bool Logo() { return Gif.request->imageCount == LOGO_IMAGE; }
+bool Logo() { return LogoShowing != 0; }
 bool Drawing() { return !Gif.request->arrayMode && !Gif.request->storeOnly; }
 
 StoreRect ClipToStore(int left, int top, int width, int height)
@@ -135,7 +135,7 @@ bool ScanHeader(ByteReader& file, GifScan& scan)
 
 void ShowPanel(const GifScan& scan)
 {
-    DrawPanelFrame(13);
+    DrawPanelFrame(13, Gif.request->fileName);
     PanelFact(4, "%9sFile name: %s", "", Gif.request->fileName);
     PanelFact(5, "%7sGIF version: %s", "", scan.version);
     PanelFact(6, "%6sScreen Width: %u", "", scan.screenWidth);

@@ -138,7 +138,7 @@ void MeasureLines()
 
 void PanelFacts(const ViewRequest& request)
 {
-    DrawPanelFrame(11);
+    DrawPanelFrame(11, request.fileName);
     PanelFact(4, "%9sFile name: %s", "", request.fileName);
     PanelFact(5, "%8sBits/Pixel: %u", "", static_cast<unsigned>(Iff.planes));
     PanelFact(6, "%4sMaximum Colors: %.0f", "", std::ldexp(1.0, Iff.planes));

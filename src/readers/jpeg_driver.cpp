@@ -237,7 +237,7 @@ void FinishOutput(j_decompress_ptr info)
 
 void ShowPanel(const ViewRequest& request, j_decompress_ptr info)
 {
-    DrawPanelFrame(11);
+    DrawPanelFrame(11, request.fileName);
     PanelFact(4, "%9sFile name: %s", "", request.fileName);
     PanelFact(5, "%8sBits/Pixel: %u", "", static_cast<unsigned>(info->num_components) * 8);
     PanelFact(6, "%7sColor Space: %s", "", info->out_color_space == JCS_GRAYSCALE ? "GRAY" : "RGB");

@@ -6,12 +6,13 @@
 #include "readers/gif.h"
 #include "readers/reader_frame.h"
 
-// The logo is read as a GIF picture of a presentation of its own (MarkedCount is
-// LOGO_IMAGE): the colour viewer returns at once, and failures set LogoFailed.
+// The logo is read as a GIF picture of a presentation of its own (LogoShowing is set, and
+// it counts as no picture of the user's): the colour viewer returns at once, and failures
+// set LogoFailed.
 bool ShowLogoPicture(const char* name)
 {
     ViewRequest request;
-    request.imageCount = MarkedCount;
+    request.imageCount = 0;
     request.commandLineViewing = RunMode != 0;
     request.graphicsModeActive = GraphicsActive != 0;
     request.imageNumber = 0;   // not a picture of any presentation: no summary, no progress box

@@ -167,7 +167,7 @@ const char* CompressionName(uint16_t compression)
 
 void PanelFacts(const ViewRequest& request)
 {
-    DrawPanelFrame(18);
+    DrawPanelFrame(18, request.fileName);
     PanelFact(4, "%9sFile name: %s", "", request.fileName);
     PanelFact(5, "%11sVersion: %u", "", static_cast<unsigned>(Tiff.version));
     PanelFact(6, "%7sIFD entries: %u", "", static_cast<unsigned>(Tiff.entries));

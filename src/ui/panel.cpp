@@ -4,8 +4,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "platform/console.h"
+#include "ui/host_names.h"
 #include "ui/text_ui.h"
 
 namespace {
@@ -14,6 +16,8 @@ constexpr int kPanelColumn = 2;
 constexpr int kPanelTopRow = 2;
 constexpr int kPanelInnerWidth = 44;
 constexpr int kFactColumn = 3;
+constexpr int kLongNameRow = 3;
+constexpr char kLongNameLabel[] = "         Long name: ";
 
 }  // namespace
 
@@ -27,7 +31,7 @@ void FileCharacteristicsPanel()
     ConsolePutChar(0xBF);
 }
 
-void DrawPanelFrame(int bottomRow)
+void DrawPanelFrame(int bottomRow, const char* fileName)
 {
     ConsoleSetAttribute(TextColours::TitleAttr);
     for (int row = kPanelTopRow; row < bottomRow; ++row) {
@@ -38,6 +42,13 @@ void DrawPanelFrame(int bottomRow)
     FileCharacteristicsPanel();
     ConsoleGotoXY(kPanelColumn, bottomRow);
     DrawBoxBottom(kPanelInnerWidth);
+    if (!fileName || bottomRow <= kLongNameRow) return;
+    std::string longName = LongNameOf(fileName);
+    if (longName.empty()) return;
+    // The label lines up with "File name" below it; the name keeps its end in view.
+    constexpr size_t kNameChars = kPanelInnerWidth - (sizeof kLongNameLabel - 1);
+    std::string shown = CutFromLeft(HostNameOnScreen(longName.c_str()), kNameChars);
+    PanelFact(kLongNameRow, "%s%s", kLongNameLabel, shown.c_str());
 }
 
 void PanelFact(int row, const char* format, ...)

@@ -21,7 +21,7 @@ struct ProgressRecord {
     int linesPerStep = 1;
     int steps = 0;
     bool shown = false;          // drawn in text mode for this read
-    int16_t imageCount = 1;
+    int32_t imageCount = 1;
 };
 ProgressRecord Progress;
 

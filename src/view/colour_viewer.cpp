@@ -53,7 +53,7 @@ void Redraw()
 // after it.
 bool FadingSlide()
 {
-    return MarkedCount > 1 && MarkedCount != LOGO_IMAGE && !ArrayMode && Settings.FadeSpeed > 0 && GraphicsActive;
+    return MarkedCount > 1 && !LogoShowing && !ArrayMode && Settings.FadeSpeed > 0 && GraphicsActive;
 }
 
 // The working palette = `palette` x n / 64 (each component truncated), on screen.
@@ -500,7 +500,7 @@ int32_t ColourViewer(const ViewRequest& request)
 
     GraphicsActive = 1;
     bool gifStillReading = ImageHeader.kind == ImageKind::Gif && GifPhase != kGifFinished;
-    if (MarkedCount == LOGO_IMAGE || gifStillReading || ScaleMode) {
+    if (LogoShowing || gifStillReading || ScaleMode) {
         shown = outer;
         return 0;
     }

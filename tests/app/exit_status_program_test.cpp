@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/many_files.h"
 #include "support/run_program.h"
 
 namespace {
@@ -176,12 +177,8 @@ TEST_F(ExitStatusTest, AHostPathThatIsNotThereIsReportedWholeAsNotFound)
 
 TEST_F(ExitStatusTest, APictureNamedInAFolderLargerThanTheFileTableOpens)
 {
-    // 1,100 files sort before the picture: the table keeps the first 998 of them.
-    for (int i = 0; i < 1100; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "A%04d.DAT", i);
-        std::ofstream(pictures() + "/" + name) << "";
-    }
+    // 65,600 files sort before the picture: the table keeps the first 65,535 entries.
+    ASSERT_TRUE(MakeEmptyFiles(pictures(), "A%05d.DAT", 0, 65600));
     ASSERT_TRUE(MakeGifs(pictures(), 1, "ZZ"));
     folder.Write("pics/SHOW.LST", "ZZ1.GIF\r\n");
     const std::vector<std::string> forms[] = {{"ZZ1.GIF"}, {"@SHOW.LST"}, {pictures() + "/ZZ1.GIF"}};
@@ -189,7 +186,7 @@ TEST_F(ExitStatusTest, APictureNamedInAFolderLargerThanTheFileTableOpens)
         SCOPED_TRACE(arguments[0]);
         ProgramRun run = Run(arguments, "snap overflow\nkey Enter\nsnap shown\nkey Esc\n");
         EXPECT_EQ(run.status, 0) << run.errorOutput;
-        EXPECT_EQ(BoxMessage("overflow"), "Directory has exceeded 999 entries");
+        EXPECT_EQ(BoxMessage("overflow"), "Directory has exceeded 65535 entries");
         EXPECT_EQ(Mode("shown"), "0x13") << Screen("shown");
     }
 }

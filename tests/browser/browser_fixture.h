@@ -100,7 +100,7 @@ protected:
         ArrayMode = 0;
         ViewOutcome = 27;
         MarkedCount = 0;
-        FileTable = FileTableRecord{};
+        std::memset(&FileTable, 0, sizeof FileTable);
         EntryCount = 0;
         CurrentPath[0] = '\0';
 

@@ -103,7 +103,7 @@ protected:
     // then files, as a scan would order them.
     static void FakeTable(int count, int drives = 0, int directories = 0)
     {
-        FileTable = FileTableRecord{};
+        std::memset(&FileTable, 0, sizeof FileTable);
         for (int entry = 1; entry <= count; ++entry) {
             std::string name;
             if (entry <= drives) name = std::string("  ") + static_cast<char>('A' + entry - 1) + ": ";

@@ -121,4 +121,43 @@ TEST_F(FileListProgramTest, DeletingTheFirstTwoMarkedPhotosDeletesExactlyThem)
         EXPECT_EQ(std::filesystem::exists(photos + "/" + shown[i].hostName), i >= 2) << shown[i].hostName;
 }
 
+// A host file known by an alias: its host name stands in the status line, cut from the left
+// so that its end shows, and above the file name in the file-characteristics panel. A name
+// that is its own DOS name in another case keeps the DOS name on the status line.
+TEST_F(FileListProgramTest, TheStatusLineAndThePanelShowTheHostNameOfAnAlias)
+{
+    const std::string longName = "Holiday photo on the beach at sunset.gif";
+    // A GIF of one white pixel.
+    std::ofstream(pictures + "/" + longName, std::ios::binary)
+        << std::string("GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 35);
+    std::ofstream(pictures + "/Caf\xC3\xA9 au lait.txt") << "text";
+    std::ofstream(pictures + "/fox.gif") << "x";
+
+    // The list: CAF~….TXT, CAT, DOG, EMU, FOX, HOL~….GIF.
+    ProgramRun run = Run("key End\nsnap holiday\nkey Up\nsnap fox\nkey Up\nkey Up\nkey Up\nkey Up\nsnap cafe\n"
+                         "key End\nkey Enter\nsnap panel\nkey Esc\nsync\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+
+    const std::string full = "C:\\PICS\\" + longName;
+    const std::string field = "..." + full.substr(full.size() - 36);
+    std::vector<std::string> holiday = Lines(folder.Read("holiday.txt"));
+    ASSERT_EQ(holiday.size(), 25u);
+    EXPECT_EQ(holiday[22].substr(0, 46), " FILE  " + field) << holiday[22];
+    EXPECT_EQ(holiday[22].substr(46, 6), " SIZE ") << holiday[22];
+    EXPECT_NE(holiday[22].find("HOL~"), 0u);
+    EXPECT_EQ(Lines(folder.Read("fox.txt"))[22].substr(0, 23), " FILE  C:\\PICS\\FOX.GIF ");
+    // UTF-8 on the host, code page 437 on the screen (the snapshot gives it back as UTF-8).
+    const std::string cafe = " FILE  C:\\PICS\\Caf\xC3\xA9 au lait.txt ";
+    EXPECT_EQ(Lines(folder.Read("cafe.txt"))[22].substr(0, cafe.size()), cafe);
+
+    std::vector<std::string> panel = Lines(folder.Read("panel.txt"));
+    ASSERT_EQ(panel.size(), 25u);
+    // The panel's second row, inside the side lines: the label lined up with "File name"
+    // and the name's last 21 characters after "...".
+    EXPECT_NE(panel[4].find("         Long name: ..." + longName.substr(longName.size() - 21) + "\xE2\x94\x82"),
+              std::string::npos)
+        << panel[4];
+    EXPECT_NE(panel[5].find("         File name: HOL~"), std::string::npos) << panel[5];
+}
+
 }  // namespace

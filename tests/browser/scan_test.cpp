@@ -4,6 +4,7 @@
 #include <set>
 
 #include "browser_fixture.h"
+#include "support/many_files.h"
 #include "display/display_modes.h"
 #include "platform/bgi.h"
 
@@ -113,40 +114,64 @@ TEST_F(ScanTest, MasksFilterFilesButNeverDirectoriesOrDrives)
     EXPECT_NE(EntryOf("  D: "), 0);
 }
 
-// The table keeps 998 entries; filling the last one already counts as overflowing.
-struct OverflowCase {
-    int listable;          // entries the directory would list, drives included
-    bool message;
-};
-std::ostream& operator<<(std::ostream& out, const OverflowCase& c) { return out << c.listable << " entries"; }
-
-class ScanOverflowTest : public BrowserTest, public ::testing::WithParamInterface<OverflowCase> {};
-
-TEST_P(ScanOverflowTest, FullTableShowsTheMessageAndKeepsTheFirst998)
+// A folder of a camera's pictures: the table holds 65,535 entries. A folder that fills it
+// exactly is listed whole without a word; with one more entry one is left out, and the
+// message says so.
+TEST_F(ScanTest, FullTableKeepsEveryEntryAndOnlyAnOverflowShowsTheMessage)
 {
     ScanDirectory(0);
-    int drives = DriveEntries();
-    int files = GetParam().listable - drives;
-    for (int i = 0; i < files; ++i) MakeFile(folderC / ("F" + std::to_string(i) + ".TXT"));
-    PressEnter();   // for the error window's wait, if it comes
-    ConsoleWindow(1, 3, 80, 22);
-    ConsoleSetAttribute(0);
-    ConsoleClearScreen();
+    const int drives = DriveEntries();
+    const int files = kLastFileEntry - drives;
+    ASSERT_TRUE(MakeEmptyFiles(folderC.string(), "F%05d.TXT", 0, files));
+    const std::string message = "Directory has exceeded 65535 entries";
 
     ScanDirectory(0);
 
-    const std::string message = "Directory has exceeded 999 entries";
-    EXPECT_EQ(EntryCount, std::min(GetParam().listable, 998));
-    EXPECT_EQ(ScreenRow(14).substr(25, message.size()) == message, GetParam().message);
-    EXPECT_EQ(AllTyped(), GetParam().message);
+    EXPECT_EQ(EntryCount, kLastFileEntry);
+    EXPECT_FALSE(ErrorWindowShown(message));
     std::vector<std::string> names = Names();
-    EXPECT_EQ(names[0], "  C: ");
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names[drives], "F00000.TXT");
+    char last[32];
+    std::snprintf(last, sizeof last, "F%05d.TXT", files - 1);
+    EXPECT_EQ(names.back(), last);
+    EXPECT_EQ(EntryOf("F40000.TXT"), drives + 40001);
+
+    ASSERT_TRUE(MakeEmptyFiles(folderC.string(), "A%d.TXT", 0, 1));
+    PressEnter();   // for the error window's wait
+    ScanDirectory(0);
+
+    EXPECT_TRUE(ErrorWindowShown(message));
+    EXPECT_TRUE(AllTyped());
+    EXPECT_EQ(EntryCount, kLastFileEntry);
+    names = Names();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names[0], "  C: ");
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
     EXPECT_STREQ(CurrentPath, "C:\\");
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ScanOverflowTest,
-                         ::testing::Values(OverflowCase{997, false}, OverflowCase{998, true}, OverflowCase{1200, true}));
+// Marks stay with their entry numbers through a scan, but a smaller directory leaves no
+// mark behind past its last entry: the marks are cleared only up to the entry count.
+TEST_F(ScanTest, ASmallerDirectoryKeepsNoMarkPastItsLastEntry)
+{
+    fs::create_directories(folderC / "SMALL");
+    ASSERT_TRUE(MakeEmptyFiles(folderC.string(), "F%04d.TXT", 0, 1500));
+    ScanDirectory(0);
+    ASSERT_GT(EntryCount, 1200);
+    FileTable.marks[1200] = 1;
+    FileTable.marks[3] = 2;
+    ASSERT_EQ(DosChangeDirectory("SMALL"), 0);
+
+    ScanDirectory(0);
+
+    EXPECT_LT(EntryCount, 10);
+    EXPECT_EQ(FileTable.marks[3], 2);
+    EXPECT_EQ(FileTable.marks[1200], 0);
+    ASSERT_EQ(DosChangeDirectory(".."), 0);
+    ScanDirectory(0);
+    EXPECT_EQ(FileTable.marks[1200], 0);
+}
 
 struct MessageCase {
     int16_t runMode;
@@ -196,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScanMessageTest,
 // mode 2 the banked VESA 101h.
 TEST_F(ScanTest, GraphicsScanLeavesThePictureAsItWas)
 {
-    for (int i = 0; i < 1000; ++i) MakeFile(folderC / ("F" + std::to_string(i) + ".GIF"));
+    ASSERT_TRUE(MakeEmptyFiles(folderC.string(), "F%05d.GIF", 0, kLastFileEntry));
     UiColourSet savedColours = UiColours;
     UiColours.black = 200;
     UiColours.red = 201;
@@ -223,7 +248,7 @@ TEST_F(ScanTest, GraphicsScanLeavesThePictureAsItWas)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) after.push_back(BgiGetPixel(x, y));
         EXPECT_TRUE(after == before);
-        EXPECT_EQ(EntryCount, 998);
+        EXPECT_EQ(EntryCount, kLastFileEntry);
         EXPECT_TRUE(AllTyped());
         EXPECT_EQ(frontEnd->errorBeeps, mode == 0 ? 1 : 2);
         BgiCloseGraph();

@@ -505,7 +505,7 @@ TEST_F(GifReader, TheLogoIsShownWithoutItsKeyLoop)
     GifBuilder gif(64, 32, DistinctColours(252));
     gif.Image({0, 0, 64, 32, RowNumbers(64, 32, 200), {}, false});
     std::string name = Make("KALEIDON.LGO", gif.Bytes());
-    MarkedCount = LOGO_IMAGE;
+    LogoShowing = 1;
     LogoFailed = 0;
     int waits = 0;
     User().observer = [&] { ++waits; };
@@ -518,7 +518,7 @@ TEST_F(GifReader, TheLogoIsShownWithoutItsKeyLoop)
     TearDown();
     SetUp();
     name = Make("BROKEN.LGO", std::string("GIF89a\x40\0\x20\0\x80\0\0", 13));   // table missing
-    MarkedCount = LOGO_IMAGE;
+    LogoShowing = 1;
     LogoFailed = 0;
     uint32_t beeps = BeepCount();
     EXPECT_FALSE(ShowLogoPicture(name.c_str()));
