@@ -94,18 +94,16 @@ void Reset(Lzw& lzw)
 
 // Encodes `count` pixels after the string matched so far. False when a block could not
 // be written. `Masked`: pixel values may reach the clear code and are cut below it.
-// `Shift`: the minimum code size when it is known here (0: read it from the encoder). A
-// string already in the table costs one look-up: that is the loop's whole work.
-template <bool Masked, int Shift, typename Pixel>
+// A string already in the table costs one look-up: that is the loop's whole work.
+template <bool Masked, typename Pixel>
 bool EncodePixels(Lzw& lzw, const Pixel* pixels, int count)
 {
     const uint16_t* const codes = lzw.encoder.codes;
-    const int shift = Shift ? Shift : lzw.encoder.minimumCodeSize;
     const uint32_t pixelMask = static_cast<uint32_t>(lzw.clearCode - 1);
     uint32_t prefix = lzw.prefix;
     for (int i = 0; i < count; ++i) {
         const uint32_t pixel = Masked ? pixels[i] & pixelMask : pixels[i];
-        const uint32_t entry = prefix << shift | pixel;
+        const uint32_t entry = pixel << kGifMaxCodeBits | prefix;
         const uint16_t known = codes[entry];
         if (known != 0) {
             prefix = known;
@@ -120,7 +118,9 @@ bool EncodePixels(Lzw& lzw, const Pixel* pixels, int count)
 
 // The code table, kept from one encoding to the next with every entry 0 between them:
 // its pages are only ever touched where pictures reach, and a fresh table would cost the
-// system's zeroing of them on every save. Null when there is no memory for it.
+// system's zeroing of them on every save. Null when there is no memory for it. The codes
+// of one pixel after every prefix lie side by side: the prefixes a picture's strings meet
+// together are mostly codes made shortly before, so their look-ups share cache lines.
 uint16_t* SharedCodeTable()
 {
     static uint16_t* const table = static_cast<uint16_t*>(std::calloc(size_t{kGifMaxCode + 1} << 9, sizeof(uint16_t)));
@@ -189,9 +189,8 @@ int GifLzwEncode(int minimumCodeSize, PixelFeed feed, ByteSink& sink)
                 started = true;
                 first = 1;
             }
-            if (lzw.clearCode == 256) written = EncodePixels<false, 8>(lzw, pixels + first, count - first);
-            else if (lzw.clearCode > 256) written = EncodePixels<false, 0>(lzw, pixels + first, count - first);
-            else written = EncodePixels<true, 0>(lzw, pixels + first, count - first);
+            written = lzw.clearCode >= 256 ? EncodePixels<false>(lzw, pixels + first, count - first)
+                                           : EncodePixels<true>(lzw, pixels + first, count - first);
         } else {
             const int pixel = feed.next(feed.context);
             if (pixel == -1) break;
@@ -202,7 +201,7 @@ int GifLzwEncode(int minimumCodeSize, PixelFeed feed, ByteSink& sink)
                 continue;
             }
             const uint32_t one = static_cast<uint32_t>(pixel);
-            written = EncodePixels<true, 0>(lzw, &one, 1);
+            written = EncodePixels<true>(lzw, &one, 1);
         }
         if (!written) return kGifEncodeWriteFailed;
     }

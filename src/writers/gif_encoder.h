@@ -1,8 +1,8 @@
 // The GIF image-data encoder: LZW with variable-length codes from the minimum code size
 // up to 12 bits, a clear code once the code table is full, codes packed least significant
 // bit first into data sub-blocks of 254 or 255 bytes. The code table is direct: the code
-// of the string prefix + pixel is at prefix x 2^minimum code size + pixel, one table kept
-// for every encoding, and a clear empties only the entries that were filled.
+// of the string prefix + pixel is at pixel x 4,096 + prefix, one table kept for every
+// encoding, and a clear empties only the entries that were filled.
 //
 // All the state of one encoding lives in one GifEncoder; the bit packer and the block
 // writer are separate steps below it.
@@ -46,11 +46,11 @@ struct GifCodePacker {
     uint8_t buffer[kGifBlockBytes + 4] = {};
 };
 
-// The code table: entry prefix << minimumCodeSize | pixel holds the code of that string,
+// The code table: entry pixel << 12 | prefix holds the code of that string,
 // 0 for none (no string has a code that low); `filled` lists the entries in use, which a
 // clear sets back to 0.
 struct GifEncoder {
-    uint16_t* codes = nullptr;               // (kGifMaxCode + 1) << 9 entries
+    uint16_t* codes = nullptr;               // 512 x 4,096 entries: pixels of up to 9 bits
     uint32_t filled[kGifMaxCode + 1] = {};
     int filledCount = 0;
     int minimumCodeSize = 8;

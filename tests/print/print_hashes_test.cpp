@@ -42,7 +42,7 @@ ScreenPalette MixedPalette()
 // 256 colours gives, the same on every machine.
 uint8_t PhotoPixel(int x, int y)
 {
-    uint32_t noise = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    uint32_t noise = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
     noise = (noise ^ (noise >> 13)) * 0x5BD1E995u;
     if (y % 37 < 4) return static_cast<uint8_t>(y % 2 ? 255 : 0);
     return static_cast<uint8_t>((x / 3 + y / 2 + (noise >> 28)) & 0xFF);
