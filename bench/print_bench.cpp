@@ -1,9 +1,9 @@
 // Printing a page: the COLOR Scatter job on a DeskJet 500C at 300 dpi, 8 inches wide, of a
 // 1280 x 1024 photograph in 256 colours (bench/screen_bench_picture.py) held in the line
 // store and shown in mode 107h as the viewer leaves it, into the print file: 2,400 dots
-// across, 1,920 rows of three planes, uncompressed. Its peer in bench/compare (job
-// "pcl-page-300dpi") scales the same picture in RGB to 2,400 dots with pnmscale and writes
-// it as a PCL page with ppmtolj -resolution 300.
+// across, 1,920 rows of three planes, uncompressed: the job alone, in process. bench/compare
+// (job "pcl-page-300dpi") times the same page printed by the whole program against
+// Ghostscript's cdj500 driver.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -135,6 +135,26 @@ uint8_t PrinterSendByte(uint8_t portNumber, uint8_t value)
     return StatusOf(port);
 }
 
+size_t PrinterSendBlock(uint8_t portNumber, const uint8_t* bytes, size_t count)
+{
+    if (portNumber > 1 || count == 0) return 0;
+    Port& port = ports[portNumber];
+    if (port.kind != PortKind::file && port.kind != PortKind::command) return 0;
+
+    // The job's start and end as for the first byte; the clock does not move while the
+    // rest are handed over.
+    uint64_t now = ClockMs();
+    if (JobRunning(port) && now - port.lastByteMs > kJobIdleMs) EndJob(port, false);
+    port.lastByteMs = now;
+    if (!JobRunning(port) && !StartJob(port, portNumber)) {
+        port.failed = true;
+        return 1;
+    }
+    if (port.kind == PortKind::command) return PipePutSome(port.pipe, bytes, count);
+    if (std::fwrite(bytes, 1, count, port.output) != count) port.failed = true;
+    return count;
+}
+
 uint8_t PrinterInitialise(uint8_t portNumber)
 {
     if (portNumber > 1) return kNothingAttached;

@@ -5,6 +5,7 @@
 // paper, 10h selected, 08h I/O error, 01h time-out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The status bits (AH) of the calls below.
@@ -18,6 +19,14 @@ constexpr uint8_t kPrinterTimeOut = 0x01;
 uint8_t PrinterSendByte(uint8_t port, uint8_t value);   // AH=00h → status
 uint8_t PrinterInitialise(uint8_t port);                // AH=01h → status; ends a piped job
 uint8_t PrinterStatus(uint8_t port);                    // AH=02h → status
+
+// Hands over as many of `count` bytes as the port takes at once, as PrinterSendByte would
+// one by one while the printer stays not busy: all of them for a file; as many as a
+// command's queue has room for (all, when it has stopped reading: they are lost); one
+// when the job cannot be started (that byte is dropped, as PrinterSendByte drops it); none
+// for a port bound to neither, or a command whose queue stays full. The caller sends the
+// rest by waiting on the status and PrinterSendByte.
+size_t PrinterSendBlock(uint8_t port, const uint8_t* bytes, size_t count);
 
 // For the platform: bind the ports from the configuration, and close them at the end.
 void PrinterReset(const char* lpt1, const char* lpt2);

@@ -149,6 +149,24 @@ bool PipePut(PrinterPipe& pipe, uint8_t byte, int waitMs)
     return true;
 }
 
+size_t PipePutSome(PrinterPipe& pipe, const uint8_t* bytes, size_t count)
+{
+    size_t taken = 0;
+    while (taken < count) {
+        if (pipe.broken) return count;
+        // A full queue the command takes nothing from now: the rest waits for the caller.
+        if (QueueFull(pipe) && !Flush(pipe)) break;
+        if (pipe.broken) return count;
+        const size_t room = sizeof pipe.queue - pipe.queued;
+        const size_t n = count - taken < room ? count - taken : room;
+        std::memcpy(pipe.queue + pipe.queued, bytes + taken, n);
+        pipe.queued += n;
+        taken += n;
+        if (QueueFull(pipe)) Flush(pipe);
+    }
+    return taken;
+}
+
 bool PipeFinish(PrinterPipe& pipe, bool discard, int stallMs)
 {
     if (!PipeRunning(pipe)) return false;

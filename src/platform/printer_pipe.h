@@ -28,6 +28,10 @@ bool PipeRunning(const PrinterPipe& pipe);
 // byte did not fit because the command has not taken anything for up to `waitMs` (real
 // time) or stopped reading.
 bool PipePut(PrinterPipe& pipe, uint8_t byte, int waitMs);
+// Queues as many of `count` bytes as fit without waiting, handing the queue to the command
+// each time it fills, as PipePut does for each; the count taken (all of them once the
+// command has stopped reading: they are lost).
+size_t PipePutSome(PrinterPipe& pipe, const uint8_t* bytes, size_t count);
 // True while the queue is full, after handing the command what it takes within `waitMs`.
 bool PipeBusy(PrinterPipe& pipe, int waitMs);
 

@@ -81,9 +81,17 @@ void HalftoneRow(const uint8_t* dots, int count, int y, const ThresholdMatrix& m
                  uint8_t* const planes[3])
 {
     const int column = y & 7;
-    for (int x = 0; x < count; ++x) {
-        const uint8_t threshold = matrix[x & 7][column];
-        for (int k = 0; k < levels.planes; ++k)
-            SetRasterBit(planes[k], x, threshold > levels.level[k][dots[x]]);
+    // Eight dots make a byte of each plane, and dot x meets threshold x mod 8: the byte
+    // is built whole; a last byte that is not full keeps its bits past the last dot.
+    for (int x = 0; x < count; x += 8) {
+        const int n = count - x < 8 ? count - x : 8;
+        for (int k = 0; k < levels.planes; ++k) {
+            const uint8_t* level = levels.level[k];
+            unsigned bits = 0;
+            for (int i = 0; i < n; ++i) bits |= static_cast<unsigned>(matrix[i][column] > level[dots[x + i]]) << (7 - i);
+            uint8_t& byte = planes[k][x >> 3];
+            const auto keep = static_cast<uint8_t>(0xFF >> n);
+            byte = static_cast<uint8_t>((byte & keep) | (bits & ~keep));
+        }
     }
 }

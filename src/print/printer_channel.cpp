@@ -35,6 +35,43 @@ void PutCommand(const char* format, int count)
 // past the end of the stack buffer.
 int Clamped(int count) { return count < 0 ? 0 : (count > kLongestRow ? kLongestRow : count); }
 
+// Bytes for the print file or the port, each XORed with `flip`, a run at a time: the print
+// file takes them in one write; a port takes what it can at once (a file, or a command
+// whose queue has room) and the rest byte by byte, each waiting for a busy printer as
+// PrinterPutByte does. Either way the bytes, their order and every wait are those of
+// sending them one at a time.
+void PutRun(const uint8_t* bytes, size_t count)
+{
+    if (PrintingToFile()) {
+        if (PrinterChannel.printFile) std::fwrite(bytes, 1, count, PrinterChannel.printFile);
+        return;
+    }
+    const uint8_t port = PortNumber();
+    for (size_t at = 0; at < count && !PrinterChannel.portGaveUp;) {
+        const size_t taken = PrinterSendBlock(port, bytes + at, count - at);
+        if (taken > 0) {
+            at += taken;
+        } else {
+            PrinterPutByte(bytes[at]);
+            ++at;
+        }
+    }
+}
+
+void PutBytes(const uint8_t* bytes, size_t count, uint8_t flip)
+{
+    if (flip == 0) {
+        PutRun(bytes, count);
+        return;
+    }
+    uint8_t flipped[256];
+    for (size_t at = 0; at < count; at += sizeof flipped) {
+        const size_t n = count - at < sizeof flipped ? count - at : sizeof flipped;
+        for (size_t i = 0; i < n; ++i) flipped[i] = static_cast<uint8_t>(bytes[at + i] ^ flip);
+        PutRun(flipped, n);
+    }
+}
+
 }  // namespace
 
 int PrinterReady()
@@ -83,20 +120,20 @@ bool PrinterJobFailed()
 
 void PrinterPutString(const char* text)
 {
-    for (; *text; ++text) PrinterPutByte(static_cast<uint8_t>(*text));
+    PutBytes(reinterpret_cast<const uint8_t*>(text), std::strlen(text), 0x00);
 }
 
 void PrinterPutData(const uint8_t* data, int count)
 {
     PrinterChannel.rasterBytesSent += static_cast<uint32_t>(count);
-    for (int i = 0; i < count; ++i) PrinterPutByte(data[i]);
+    if (count > 0) PutBytes(data, static_cast<size_t>(count), 0x00);
 }
 
 void PrinterPutRowData(const uint8_t* data, int count)
 {
     const uint8_t flip = IsTwoColourKind(ImageHeader.kind) ? 0xFF : 0x00;
     PrinterChannel.rasterBytesSent += static_cast<uint32_t>(count);
-    for (int i = 0; i < count; ++i) PrinterPutByte(static_cast<uint8_t>(data[i] ^ flip));
+    if (count > 0) PutBytes(data, static_cast<size_t>(count), flip);
 }
 
 void SendMonoRasterRow(const uint8_t* row, int count)

@@ -1,5 +1,6 @@
 #include "writers/gif_encoder.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -53,107 +54,84 @@ struct Lzw {
 
 void Reset(Lzw& lzw)
 {
-    const int minimum = lzw.encoder.minimumCodeSize;
+    GifEncoder& e = lzw.encoder;
+    const int minimum = e.minimumCodeSize;
     lzw.codeSize = minimum + 1;
     lzw.clearCode = 1 << minimum;
     lzw.nextFree = lzw.clearCode + 2;
     lzw.codeLimit = 1 << lzw.codeSize;
-    std::memset(lzw.encoder.keys, 0, sizeof lzw.encoder.keys);
+    for (int i = 0; i < e.filledCount; ++i) e.codes[e.filled[i]] = 0;
+    e.filledCount = 0;
 }
 
-// k * k modulo the table size: the probe steps 1, 3, 5, ... from slot h reach slot
-// h + k * k (modulo the size) after k of them.
-struct ProbeOffsets {
-    uint16_t offset[kGifHashSlots];
-    constexpr ProbeOffsets() : offset()
-    {
-        for (int k = 0; k < kGifHashSlots; ++k) offset[k] = static_cast<uint16_t>(k * k % kGifHashSlots);
-    }
-};
-constexpr ProbeOffsets kProbe;
-
-// The slot of key (prefix + suffix) after the first probe found another string in slot
-// `h`: where it is stored (`found`), or the empty slot where it would go. The probe steps
-// 1, 3, 5, ... visit prefix-dependent slots of the prime-sized table; -1 when the probes
-// came round without either, which a table at most 77 % full never sees, but which must
-// not loop for ever.
-int Probe(const GifEncoder& encoder, uint32_t key, uint32_t h, bool& found)
+// A new string, prefix + the pixel of `entry`: the code of the prefix goes out and the
+// string gets the next code while there is one; the code width grows, or the table starts
+// again, as the decoder will. False when a block could not be written.
+[[gnu::always_inline]] inline bool AddString(Lzw& lzw, uint32_t prefix, uint32_t entry)
 {
-    const uint32_t* keys = encoder.keys + h;
-    for (const uint16_t* step = kProbe.offset + 1; step != kProbe.offset + kGifHashSlots; ++step) {
-        const uint32_t entry = keys[*step];
-        if (entry == key || entry == 0) {
-            found = entry != 0;
-            h += *step;
-            return static_cast<int>(h >= kGifHashSlots ? h - kGifHashSlots : h);
+    if (!lzw.out.Put(prefix, lzw.codeSize)) return false;
+    GifEncoder& e = lzw.encoder;
+    const int code = lzw.nextFree;
+    if (code <= kGifMaxCode) {
+        e.codes[entry] = static_cast<uint16_t>(code);
+        e.filled[e.filledCount++] = entry;
+        ++lzw.nextFree;
+    }
+    // A decoder widens its codes once it has made code 2^n itself, one code after the
+    // encoder: so the width grows right after code 2^n is given out. Once code 4095 is
+    // out, the next new string starts the table again.
+    if (code == lzw.codeLimit) {
+        if (lzw.codeSize == kGifMaxCodeBits) {
+            if (!lzw.out.Put(static_cast<uint32_t>(lzw.clearCode), lzw.codeSize)) return false;
+            Reset(lzw);
+        } else {
+            ++lzw.codeSize;
+            lzw.codeLimit <<= 1;
         }
     }
-    found = false;
-    return -1;
-}
-
-// The first slot a string probes: ((suffix << 5) ^ prefix) modulo the table size. The
-// value is below 2^14, where x * 13414 >> 26 is x / 5003 exactly.
-inline uint32_t FirstSlot(uint32_t prefix, uint32_t suffix)
-{
-    static_assert(kGifHashSlots == 5003, "the quotient below is for 5003");
-    const uint32_t x = (suffix << 5) ^ prefix;
-    return x - (x * 13414u >> 26) * kGifHashSlots;
+    return true;
 }
 
 // Encodes `count` pixels after the string matched so far. False when a block could not
 // be written. `Masked`: pixel values may reach the clear code and are cut below it.
+// A string already in the table costs one look-up: that is the loop's whole work.
 template <bool Masked, typename Pixel>
 bool EncodePixels(Lzw& lzw, const Pixel* pixels, int count)
 {
-    GifEncoder& e = lzw.encoder;
+    const uint16_t* const codes = lzw.encoder.codes;
     const uint32_t pixelMask = static_cast<uint32_t>(lzw.clearCode - 1);
     uint32_t prefix = lzw.prefix;
     for (int i = 0; i < count; ++i) {
         const uint32_t pixel = Masked ? pixels[i] & pixelMask : pixels[i];
-        const uint32_t key = kGifSlotUsed | pixel << 12 | prefix;
-        const uint32_t h = FirstSlot(prefix, pixel);
-        const uint32_t entry = e.keys[h];
-        if (entry == key) {
-            prefix = e.codes[h];
+        const uint32_t entry = pixel << kGifMaxCodeBits | prefix;
+        const uint16_t known = codes[entry];
+        if (known != 0) {
+            prefix = known;
             continue;
         }
-        int slot = static_cast<int>(h);
-        if (entry != 0) {
-            bool found = false;
-            slot = Probe(e, key, h, found);
-            if (found) {
-                prefix = e.codes[slot];
-                continue;
-            }
-        }
-        if (!lzw.out.Put(prefix, lzw.codeSize)) return false;
-        const int code = lzw.nextFree;
-        if (code <= kGifMaxCode) {
-            if (slot >= 0) {
-                e.keys[slot] = key;
-                e.keys[slot + kGifHashSlots] = key;
-                e.codes[slot] = static_cast<uint16_t>(code);
-            }
-            ++lzw.nextFree;
-        }
-        // A decoder widens its codes once it has made code 2^n itself, one code after
-        // the encoder: so the width grows right after code 2^n is given out. Once code
-        // 4095 is out, the next new string starts the table again.
-        if (code == lzw.codeLimit) {
-            if (lzw.codeSize == kGifMaxCodeBits) {
-                if (!lzw.out.Put(static_cast<uint32_t>(lzw.clearCode), lzw.codeSize)) return false;
-                Reset(lzw);
-            } else {
-                ++lzw.codeSize;
-                lzw.codeLimit <<= 1;
-            }
-        }
+        if (!AddString(lzw, prefix, entry)) return false;
         prefix = pixel;
     }
     lzw.prefix = prefix;
     return true;
 }
+
+// The code table, kept from one encoding to the next with every entry 0 between them:
+// its pages are only ever touched where pictures reach, and a fresh table would cost the
+// system's zeroing of them on every save. Null when there is no memory for it. The codes
+// of one pixel after every prefix lie side by side: the prefixes a picture's strings meet
+// together are mostly codes made shortly before, so their look-ups share cache lines.
+uint16_t* SharedCodeTable()
+{
+    static uint16_t* const table = static_cast<uint16_t*>(std::calloc(size_t{kGifMaxCode + 1} << 9, sizeof(uint16_t)));
+    return table;
+}
+
+// Leaves the shared table empty however the encoding ends.
+struct TableEmptier {
+    Lzw& lzw;
+    ~TableEmptier() { Reset(lzw); }
+};
 
 }  // namespace
 
@@ -185,10 +163,13 @@ int GifLzwEncode(int minimumCodeSize, PixelFeed feed, ByteSink& sink)
     if (!held) return kGifEncodeNoTable;
     GifEncoder& e = *held;
     e.minimumCodeSize = minimumCodeSize;
+    e.codes = SharedCodeTable();
+    if (!e.codes) return kGifEncodeNoTable;
     e.packer.sink = &sink;
     if (!SinkPutByte(sink, static_cast<uint8_t>(minimumCodeSize))) return kGifEncodeWriteFailed;
     Lzw lzw{e, BitWriter{&e.packer, e.packer.buffer}};
     Reset(lzw);
+    const TableEmptier emptier{lzw};
     if (!lzw.out.Put(static_cast<uint32_t>(lzw.clearCode), lzw.codeSize)) return kGifEncodeWriteFailed;
 
     // The pixels a span at a time, or one at a time from a feed without spans; the first

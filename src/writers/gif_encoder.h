@@ -1,7 +1,8 @@
 // The GIF image-data encoder: LZW with variable-length codes from the minimum code size
 // up to 12 bits, a clear code once the code table is full, codes packed least significant
-// bit first into data sub-blocks of 254 or 255 bytes. The code table is a fixed 5,003-slot
-// hash (a prime above 4,096) with open addressing, allocated for each encoding.
+// bit first into data sub-blocks of 254 or 255 bytes. The code table is direct: the code
+// of the string prefix + pixel is at pixel x 4,096 + prefix, one table kept for every
+// encoding, and a clear empties only the entries that were filled.
 //
 // All the state of one encoding lives in one GifEncoder; the bit packer and the block
 // writer are separate steps below it.
@@ -31,7 +32,6 @@ enum GifEncodeResult : int {
     kGifEncodeBadCodeSize = -3,    // minimum code size outside 2..9: nothing written
 };
 
-constexpr int kGifHashSlots = 5003;
 constexpr int kGifMaxCode = 4095;        // codes are at most 12 bits wide
 constexpr int kGifMaxCodeBits = 12;
 constexpr int kGifBlockBytes = 255;      // the largest data sub-block
@@ -46,15 +46,13 @@ struct GifCodePacker {
     uint8_t buffer[kGifBlockBytes + 4] = {};
 };
 
-// The code table: slot i holds the string prefix + suffix as
-// kGifSlotUsed | suffix << 12 | prefix in keys[i] (0: empty) and its code in codes[i].
-// keys[i + kGifHashSlots] repeats keys[i], so that a probe reaches its slot without
-// wrapping round.
-constexpr uint32_t kGifSlotUsed = 1u << 21;
-
+// The code table: entry pixel << 12 | prefix holds the code of that string,
+// 0 for none (no string has a code that low); `filled` lists the entries in use, which a
+// clear sets back to 0.
 struct GifEncoder {
-    uint32_t keys[2 * kGifHashSlots];
-    uint16_t codes[kGifHashSlots];
+    uint16_t* codes = nullptr;               // 512 x 4,096 entries: pixels of up to 9 bits
+    uint32_t filled[kGifMaxCode + 1] = {};
+    int filledCount = 0;
     int minimumCodeSize = 8;
     GifCodePacker packer;
 };
