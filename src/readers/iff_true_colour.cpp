@@ -9,9 +9,11 @@
 
 namespace {
 
-// One line of hold-and-modify values, and what each value gives a modified component.
+// One line of hold-and-modify values; what each value puts into a modified component, and
+// the bits of the component it keeps.
 uint8_t Values[kMaxLineBytes + 4];
 uint8_t ModifyLevel[64];
+uint8_t KeptBits = 0;
 
 bool Rewind(ReaderContext& context) { return SeekTo(context.file, Iff.bodyStart); }
 
@@ -38,9 +40,9 @@ bool ReadHoldModifyRow(ReaderContext& context, uint8_t* rgb)
         const int value = Values[x] & mask;
         switch (Values[x] >> bits) {
         case 0: std::memcpy(colour, Iff.colours[value], 3); break;
-        case 1: colour[2] = ModifyLevel[value]; break;
-        case 2: colour[0] = ModifyLevel[value]; break;
-        default: colour[1] = ModifyLevel[value]; break;
+        case 1: colour[2] = static_cast<uint8_t>((colour[2] & KeptBits) | ModifyLevel[value]); break;
+        case 2: colour[0] = static_cast<uint8_t>((colour[0] & KeptBits) | ModifyLevel[value]); break;
+        default: colour[1] = static_cast<uint8_t>((colour[1] & KeptBits) | ModifyLevel[value]); break;
         }
         std::memcpy(rgb, colour, 3);
     }
@@ -62,13 +64,15 @@ bool ReadDeepRow(ReaderContext& context, uint8_t* rgb)
     return true;
 }
 
-// A modified component takes the value's bits at its top, as ilbmtoppm and SerenityOS
-// read them (15 of HAM6 is 240). Without a colour map the picture is gray, as ilbmtoppm
-// shows it: the entries a ramp from black to white and the modified components the same
-// steps.
+// The value replaces the top bits of the component and the bits below them are kept from
+// the pixel on the left, as the later Amiga chips (8 bits a component) and ilbmtoppm do: a
+// green of 55h modified by 10 in HAM6 becomes A5h. Without a colour map the picture is
+// gray, as ilbmtoppm shows it: the entries a ramp from black to white, and a modified
+// component the step of the ramp its value names.
 void SetModifyLevels()
 {
     const int top = (1 << Iff.hamBits) - 1;
+    KeptBits = Iff.colourMap ? static_cast<uint8_t>((1 << (8 - Iff.hamBits)) - 1) : 0;
     for (int v = 0; v <= top; ++v) {
         ModifyLevel[v] = static_cast<uint8_t>(Iff.colourMap ? v << (8 - Iff.hamBits) : v * 255 / top);
         if (!Iff.colourMap) std::memset(Iff.colours[v], ModifyLevel[v], 3);
