@@ -67,15 +67,14 @@ bool ReadDeepRow(ReaderContext& context, uint8_t* rgb)
 // The value replaces the top bits of the component and the bits below them are kept from
 // the pixel on the left, as the later Amiga chips (8 bits a component) and ilbmtoppm do: a
 // green of 55h modified by 10 in HAM6 becomes A5h. Without a colour map the picture is
-// gray, as ilbmtoppm shows it: the entries a ramp from black to white, and a modified
-// component the step of the ramp its value names.
+// gray, as ilbmtoppm shows it: the entries a ramp from black to white.
 void SetModifyLevels()
 {
     const int top = (1 << Iff.hamBits) - 1;
-    KeptBits = Iff.colourMap ? static_cast<uint8_t>((1 << (8 - Iff.hamBits)) - 1) : 0;
+    KeptBits = static_cast<uint8_t>((1 << (8 - Iff.hamBits)) - 1);
     for (int v = 0; v <= top; ++v) {
-        ModifyLevel[v] = static_cast<uint8_t>(Iff.colourMap ? v << (8 - Iff.hamBits) : v * 255 / top);
-        if (!Iff.colourMap) std::memset(Iff.colours[v], ModifyLevel[v], 3);
+        ModifyLevel[v] = static_cast<uint8_t>(v << (8 - Iff.hamBits));
+        if (!Iff.colourMap) std::memset(Iff.colours[v], v * 255 / top, 3);
     }
 }
 

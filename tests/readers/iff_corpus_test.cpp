@@ -294,6 +294,7 @@ struct Rebuild {
     int planes = 0;              // the planes written (0: the file's); the values' other bits are dropped
     bool mask = false;           // a mask plane after them
     int colourEntries = -1;      // the colour map cut or filled with black to so many entries (-1: as it is)
+    bool noColourMap = false;    // the colour map left out
     uint32_t (*change)(uint32_t value, int x, int y) = nullptr;   // what a pixel's value becomes
 };
 
@@ -329,7 +330,7 @@ std::string Rebuilt(const std::string& form, const Rebuild& how)
             chunks += ChunkOf(id, data);
         } else if (id == "CAMG") {
             chunks += ChunkOf(id, data);
-        } else if (id == "CMAP") {
+        } else if (id == "CMAP" && !how.noColourMap) {
             if (how.colourEntries >= 0) data.resize(3 * static_cast<size_t>(how.colourEntries), '\0');
             chunks += ChunkOf(id, data);
         } else if (id == "BODY") {
@@ -532,6 +533,84 @@ TEST_P(IffCorpus, IsShownEqualToIlbmtoppmOrGetsItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Files, IffCorpus, testing::ValuesIn(CorpusFiles("iff")), CorpusTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(IffCorpus);
+
+using IffMadeHere = IlbmReference;
+
+// A picture of `width` x `height`: gradients crossed by blocks of sharp colours, or with
+// `colours` above 0 no more colours than that.
+std::string Ppm(int width, int height, int colours)
+{
+    std::string out = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (colours > 0) {
+                const int c = (x / 3 + y * 5) % colours;
+                out += static_cast<char>(c * 37 % 256);
+                out += static_cast<char>(c * 91 % 256);
+                out += static_cast<char>(255 - c * 5);
+                continue;
+            }
+            const bool block = (x / 6 + y / 5) % 4 == 0;
+            out += static_cast<char>(block ? 250 : x * 255 / width);
+            out += static_cast<char>(block ? 10 : y * 255 / height);
+            out += static_cast<char>(block ? 90 : (x * y * 3) % 256);
+        }
+    return out;
+}
+
+uint32_t DropTopPlane(uint32_t value, int, int) { return value & 0x1F; }
+uint32_t WithAlpha(uint32_t value, int x, int y) { return value | static_cast<uint32_t>((x * 7 + y * 3) & 0xFF) << 24; }
+
+TEST_F(IffMadeHere, PicturesOfPpmtoilbmAreShownAsIlbmtoppmShowsThem)
+{
+    if (std::system("ppmtoilbm -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "netpbm's ppmtoilbm is not installed";
+    struct Case {
+        const char* what;
+        const char* options;
+        int colours;             // of the picture, 0: thousands
+        bool rebuild;            // written anew as `how` says
+        Rebuild how;
+        uint32_t camg;           // a CAMG chunk put in, 0: none
+    };
+    Rebuild masked, ham5, deep32, gray;
+    masked.mask = true;
+    ham5.planes = 5, ham5.change = DropTopPlane;
+    deep32.planes = 32, deep32.change = WithAlpha;
+    gray.noColourMap = true;
+    const Case cases[] = {
+        {"HAM6", "-ham6", 0, false, {}, 0},
+        {"HAM8", "-ham8", 0, false, {}, 0},
+        {"HAM6 with a mask plane", "-ham6", 0, true, masked, 0},
+        {"HAM6 without a colour map", "-ham6", 0, true, gray, 0},
+        {"HAM8 without a colour map", "-ham8", 0, true, gray, 0},
+        {"HAM5: the top plane left out", "-ham6", 0, true, ham5, 0},
+        {"24 planes", "-24force", 0, false, {}, 0},
+        {"24 planes, uncompressed", "-24force -cmethod none", 0, false, {}, 0},
+        {"24 planes with a mask plane", "-24force", 0, true, masked, 0},
+        {"32 planes", "-24force", 0, true, deep32, 0},
+        {"extra-halfbrite", "-fixplanes 6", 48, false, {}, 0x80},
+        {"extra-halfbrite with a mask plane", "-fixplanes 6", 48, true, masked, 0x80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        std::ofstream(folder_ / "in.ppm", std::ios::binary) << Ppm(75, 21, c.colours);
+        const std::string made = (folder_ / "made.iff").string();
+        const std::string command = std::string("ppmtoilbm ") + c.options + " '" + (folder_ / "in.ppm").string() + "' > '" + made + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string bytes = ReadAll(made);
+        if (c.rebuild) bytes = Rebuilt(bytes, c.how);
+        if (c.camg) {
+            // After the BMHD: the FORM's header, the BMHD's and its 20 bytes.
+            bytes.insert(40, ChunkOf("CAMG", Be32Bytes(c.camg)));
+            bytes.replace(4, 4, Be32Bytes(static_cast<uint32_t>(bytes.size() - 8)));
+        }
+        PictureOutcome got = ReadPicture(ReadIff, Make("MADE.IFF", bytes));
+        ASSERT_TRUE(got.viewed) << "not shown; message: " << got.FirstMessage();
+        EXPECT_TRUE(got.messages.empty());
+        Compare(got, bytes, Colours::Compared, [&] { return Make("MADE.IFF", bytes); });
+    }
+}
 
 TEST(IffCorpusList, EveryListedFileIsInTheCorpus)
 {
