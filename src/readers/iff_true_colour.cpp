@@ -25,8 +25,8 @@ bool NextLine(ReaderContext& context)
 }
 
 // The two top planes say what a pixel is, the planes below them give a value v: 0, the
-// colour-map entry v; 1, 2, 3, the colour of the pixel on its left with its blue, red or
-// green replaced by v. A modifying first pixel of a line modifies the border colour,
+// colour-map entry v; 1, 2, 3, the colour of the pixel on its left with v in the top bits
+// of its blue, red or green (SetModifyLevels). A modifying first pixel of a line modifies the border colour,
 // entry 0, as the Amiga's display does. A file of 5 or 7 planes has no top plane: its
 // bits are 0, as the display supplies them.
 bool ReadHoldModifyRow(ReaderContext& context, uint8_t* rgb)
