@@ -1,13 +1,15 @@
 // The IFF reader: FORM ILBM (interleaved bit planes) and FORM PBM (one byte per pixel) of
-// DeluxePaint and its kin, up to 8 planes, uncompressed or ByteRun1, with a colour map.
-// The file is a run of chunks; the reader takes the BMHD header, the CAMG display mode and
-// the CMAP colours as they come and decodes the first BODY it meets. Planar lines are
-// turned into one byte per pixel before they go into the store.
+// DeluxePaint and its kin, uncompressed or ByteRun1. The file is a run of chunks; the
+// reader takes the BMHD header, the CAMG display mode and the CMAP colours as they come and
+// decodes the first BODY it meets.
 //
-// Amiga pictures whose pixels are not colour-map indices are refused for now: hold-and-
-// modify (HAM6, HAM8) and extra-halfbrite pictures, told by their CAMG mode, and deep
-// pictures of more than 8 planes. Other FORM types (ACBM, RGB8, DEEP, ...) and other
-// compressions than none and ByteRun1 are refused too.
+// Up to 8 planes are colour-map indices, stored a byte a pixel. Amiga ILBM pictures may
+// also be extra-halfbrite (6 planes, the upper 32 indices the first 32 colours at half
+// brightness), hold-and-modify (HAM6, HAM8: a pixel may change one component of the pixel
+// on its left) or deep (24 planes of red, green and blue, or 32 with 8 more); the last two
+// are true colour and go through the colour reduction (iff_true_colour.cpp). A mask plane
+// after the colour planes is read over. Other plane counts, other FORM types (ACBM, RGB8,
+// DEEP, ...) and other compressions than none and ByteRun1 are refused.
 //
 // The reader departs from the plain frame: its header facts are known only when the BODY
 // is reached, and a short line ends the read as a cancel. It therefore calls the frame's
@@ -20,41 +22,25 @@
 
 #include "core/process_state.h"
 #include "display/display_modes.h"
-#include "readers/reader_frame.h"
+#include "readers/iff_read.h"
 #include "view/colour_viewer.h"
+
+IffRead Iff;
 
 namespace {
 
 constexpr int kFileHeaderBytes = 12;
 constexpr int kChunkHeaderBytes = 8;
 constexpr uint32_t kBmhdBytes = 20;
-constexpr int kMaxPlanes = 8;
 constexpr int kPaletteBytes = 768;
-// One plane's row of the widest picture, padded to 16 bits, and a source line of all
-// planes and a mask plane. A ByteRun1 run may go up to 128 bytes past the line's end.
-constexpr int kMaxPlaneBytes = (kMaxLineBytes + 15) / 16 * 2;
-constexpr int kMaxSourceBytes = kMaxPlaneBytes * (kMaxPlanes + 1);
-constexpr int kRunSlack = 128;
 
 constexpr const char* kInvalidFile = "Invalid IFF/LBM file";
 
-// CAMG display-mode bits of the pictures whose pixels are not colour-map indices.
+// CAMG display-mode bits of the pictures whose pixels are not plain colour-map indices.
 constexpr uint32_t kCamgHoldAndModify = 0x800;
 constexpr uint32_t kCamgExtraHalfbrite = 0x80;
-
-struct IffRead {
-    bool pbm = false;          // FORM PBM: one byte per pixel
-    uint16_t width = 0, height = 0;
-    uint8_t planes = 0, masking = 0, compression = 0;
-    uint32_t camg = 0;         // Amiga display mode, 0 without a CAMG chunk
-    bool colourMap = false;    // a CMAP chunk was met
-    int planeBytes = 0;        // one plane's row in an ILBM line
-    int sourceBytes = 0;       // one line of the file, all planes
-    uint8_t source[kMaxSourceBytes + kRunSlack];
-    uint8_t line[kMaxLineBytes + 4];
-};
-
-IffRead Iff;
+constexpr int kHalfbritePlanes = 6;
+constexpr int kHalfbriteColours = 32;
 
 bool IdIs(const uint8_t* id, const char* name) { return std::memcmp(id, name, 4) == 0; }
 bool IsPictureType(const uint8_t* type) { return IdIs(type, "ILBM") || IdIs(type, "PBM "); }
@@ -83,14 +69,18 @@ bool ReadBitmapHeader(ByteReader& file, uint32_t size)
 }
 
 // CMAP: red, green, blue bytes from entry 0 on; the entries it does not reach keep what
-// they hold (black, the palette is cleared before the file is read).
+// they hold (black, the palette is cleared before the file is read). The 8-bit colours
+// are kept too: hold-and-modify pictures start from them.
 void ReadColourMap(const ViewRequest& request, ByteReader& file, uint32_t size)
 {
     Iff.colourMap = true;
     uint8_t bytes[kPaletteBytes];
     const size_t wanted = size < kPaletteBytes ? size : kPaletteBytes;
     const size_t got = ReadBytes(file, bytes, wanted);
-    for (size_t i = 0; i < got; ++i) ImageHeader.palette.rgb[i / 3][i % 3] = Dac6From8(bytes[i]);
+    for (size_t i = 0; i < got; ++i) {
+        Iff.colours[i / 3][i % 3] = bytes[i];
+        ImageHeader.palette.rgb[i / 3][i % 3] = Dac6From8(bytes[i]);
+    }
     if (got < wanted) {
         ReportFailure(request, 24, 10, "Invalid IFF/LBM palette");
         return;
@@ -111,6 +101,37 @@ void ReadDisplayMode(ByteReader& file, uint32_t size)
     }
 }
 
+// What the pixels of the picture are, from its planes and its display mode; false when
+// nothing here can show them. The display modes are the Amiga's, and PBM pictures, made
+// on the PC, are taken with none.
+bool ClassifyPixels()
+{
+    Iff.pixels = IffPixels::Indexed;
+    if (Iff.planes == 0) return false;
+    if (Iff.pbm) return Iff.planes <= kIffMaxIndexPlanes && !(Iff.camg & (kCamgHoldAndModify | kCamgExtraHalfbrite));
+    // The pixels of a deep picture are its colours whatever its display mode says.
+    if (Iff.planes == kIffDeepPlanes || Iff.planes == kIffDeepAlphaPlanes) {
+        Iff.pixels = IffPixels::Deep;
+        return true;
+    }
+    if (Iff.planes > kIffMaxIndexPlanes) return false;
+    if (Iff.camg & kCamgHoldAndModify) {
+        // HAM6 takes 6 planes, HAM8 8; a file of 5 or 7 lacks the top plane, which the
+        // display reads as 0. With 4 planes or fewer no pixel could modify: no Amiga shows
+        // such a file as hold-and-modify, and netpbm's reading of it (two planes fewer of
+        // index) is its own.
+        if (Iff.planes < 5) return false;
+        Iff.pixels = IffPixels::HoldModify;
+        Iff.hamBits = Iff.planes <= 6 ? 4 : 6;
+        return true;
+    }
+    // Half brightness is a mode of 6 planes; with fewer no index reaches it.
+    if ((Iff.camg & kCamgExtraHalfbrite) && Iff.planes == kHalfbritePlanes) Iff.pixels = IffPixels::HalfBrite;
+    return true;
+}
+
+bool IsTrueColour() { return Iff.pixels == IffPixels::HoldModify || Iff.pixels == IffPixels::Deep; }
+
 // A picture without a colour map is shown in gray, from black for 0 to white for its
 // highest value, as netpbm's ilbmtoppm shows it: the palette left black would hide it.
 void GrayRamp()
@@ -120,6 +141,16 @@ void GrayRamp()
         const uint8_t level = Dac6From8(static_cast<uint8_t>(i * 255 / top));
         for (int c = 0; c < 3; ++c) ImageHeader.palette.rgb[i][c] = level;
     }
+}
+
+// Extra-halfbrite: entries 32 to 63 are entries 0 to 31 with each 8-bit component halved,
+// as the display makes them, whatever the colour map holds there (some files keep other
+// colours in them, which no Amiga showed).
+void HalfbriteColours()
+{
+    for (int i = 0; i < kHalfbriteColours; ++i)
+        for (int c = 0; c < 3; ++c)
+            ImageHeader.palette.rgb[kHalfbriteColours + i][c] = Dac6From8(static_cast<uint8_t>(Iff.colours[i][c] >> 1));
 }
 
 // The line lengths of the file. Each plane's row of an ILBM is padded to 16 bits (a width
@@ -147,99 +178,78 @@ void PanelFacts(const ViewRequest& request)
     PanelFact(9, "  Type Compression: %u (0=none, 1=PackBits)", static_cast<unsigned>(Iff.compression));
 }
 
-// ByteRun1: a count byte n of 0 to 127 copies the next n + 1 bytes, 129 to 255 repeats the
-// next byte 257 - n times, 128 does nothing. Runs may cross from one plane into the next;
-// what a run gives beyond the end of the line is dropped.
-bool ReadPackedLine(ByteReader& file, uint8_t* out, int count)
+void DecodeIndices(ReaderContext& context)
 {
-    int produced = 0;
-    while (produced < count) {
-        int n = ReadByte(file);
-        if (n < 0) return false;
-        if (n < 128) {
-            if (!ReadExact(file, out + produced, static_cast<size_t>(n + 1))) return false;
-            produced += n + 1;
-        } else if (n > 128) {
-            int value = ReadByte(file);
-            if (value < 0) return false;
-            std::memset(out + produced, value, static_cast<size_t>(257 - n));
-            produced += 257 - n;
+    const bool planar = !Iff.pbm || Iff.planes < kIffMaxIndexPlanes;
+    // A PBM of fewer planes is taken apart as planes of (width + 7) / 8 bytes each, which
+    // may reach beyond its line: what lies there reads as 0.
+    std::memset(Iff.source, 0, sizeof Iff.source);
+    for (int row = 0; row < Iff.height; ++row) {
+        if (!IffReadSourceLine(context.file)) {
+            Iff.bodyShort = true;
+            return;
         }
-    }
-    return true;
-}
-
-bool ReadSourceLine(ByteReader& file)
-{
-    if (Iff.compression == 0) return ReadExact(file, Iff.source, static_cast<size_t>(Iff.sourceBytes));
-    return ReadPackedLine(file, Iff.source, Iff.sourceBytes);
-}
-
-// Pixel x takes bit 7 - x mod 8 of byte x / 8 of each plane p as its bit p.
-void PlanesToPixels()
-{
-    std::memset(Iff.line, 0, static_cast<size_t>(Iff.width));
-    for (int p = 0; p < Iff.planes; ++p) {
-        const uint8_t* plane = Iff.source + p * Iff.planeBytes;
-        const uint8_t bit = static_cast<uint8_t>(1u << p);
-        for (int x = 0; x < Iff.width; ++x)
-            if (plane[x >> 3] & (0x80 >> (x & 7))) Iff.line[x] |= bit;
+        if (planar)
+            IffPlanesToIndices(context.line, Iff.planes);
+        else
+            std::memcpy(context.line, Iff.source, Iff.width);
+        if (!FramePutLine(context.request, context.line, row, Iff.width)) return;
     }
 }
 
-void Decode(const ViewRequest& request, ByteReader& file)
+void Decode(ReaderContext& context)
 {
+    const ViewRequest& request = context.request;
     ImageHeader.width = Iff.width;
     ImageHeader.height = Iff.height;
     ImageHeader.lineBytes = Iff.width;
     ProgressSetup(request, Iff.height);
     EnableDefaultPaletteLoading();
     ProgressBox(kProgressDraw);
-    if (request.imageAlreadyStored) return;
-
-    const bool planar = !Iff.pbm || Iff.planes < kMaxPlanes;
-    // A PBM of fewer planes is taken apart as planes of (width + 7) / 8 bytes each, which
-    // may reach beyond its line: what lies there reads as 0.
-    std::memset(Iff.source, 0, sizeof Iff.source);
-    for (int row = 0; row < Iff.height; ++row) {
-        if (!ReadSourceLine(file)) {
-            ReportFailure(request, 24, 10, kInvalidFile);
-            ImageStatus = kStatusCancelled;
-            return;
-        }
-        if (planar)
-            PlanesToPixels();
-        else
-            std::memcpy(Iff.line, Iff.source, Iff.width);
-        if (!FramePutLine(request, Iff.line, row, Iff.width)) return;
+    if (IsTrueColour()) {
+        context.width = Iff.width;
+        context.height = Iff.height;
+        IffDecodeTrueColour(context);
+    } else if (!request.imageAlreadyStored) {
+        DecodeIndices(context);
+    }
+    if (Iff.bodyShort) {
+        ReportFailure(request, 24, 10, kInvalidFile);
+        ImageStatus = kStatusCancelled;
     }
 }
 
 // The BODY chunk: the facts, the checks, the mode, the store, the lines, the viewer.
-void ShowBody(const ViewRequest& request, ByteReader& file)
+void ShowBody(ReaderContext& context)
 {
+    const ViewRequest& request = context.request;
     if (PanelWanted(request)) PanelFacts(request);
-    // Deep pictures (16 planes and more) count as true colour, as the other readers do.
-    const uint16_t colourCode = static_cast<uint16_t>(Iff.planes >= 16 ? 16000 : 1u << Iff.planes);
+    const bool shown = ClassifyPixels();
+    // True-colour pictures count as 24-bit ones, as the other readers' do; so does any
+    // picture of 16 planes and more.
+    const uint16_t colourCode = static_cast<uint16_t>(IsTrueColour() || Iff.planes >= 16 ? 16000 : 1u << Iff.planes);
     RecordSummary(request.imageNumber, Iff.width, Iff.height, colourCode);
     if (Iff.width > kMaxLineBytes) {
         ReportWidthLimit(request);
         return;
     }
-    // No BMHD before the BODY, an empty picture, more planes than a byte per pixel holds,
-    // pixels that are not colour-map indices, or lines packed some other way than ByteRun1
-    // (Atari's vertical runs are 2): nothing here can be shown.
-    if (Iff.width == 0 || Iff.height == 0 || Iff.planes == 0 || Iff.planes > kMaxPlanes ||
-        (Iff.camg & (kCamgHoldAndModify | kCamgExtraHalfbrite)) || Iff.compression > 1) {
+    // No BMHD before the BODY, an empty picture, planes or a display mode this reader
+    // cannot show, or lines packed some other way than ByteRun1 (Atari's vertical runs are
+    // 2): nothing here can be shown.
+    if (Iff.width == 0 || Iff.height == 0 || !shown || Iff.compression > 1) {
         ReportFailure(request, 24, 10, kInvalidFile);
         return;
     }
-    if (!Iff.colourMap) GrayRamp();
+    Iff.bodyStart = TellOffset(context.file);
+    if (!Iff.colourMap && !IsTrueColour())
+        GrayRamp();
+    else if (Iff.pixels == IffPixels::HalfBrite)
+        HalfbriteColours();
     MeasureLines();
     if (!FrameChooseMode(request, Iff.width, Iff.height)) return;
     if (!request.imageAlreadyStored && !FrameOpenStore(request, Iff.height, Iff.width)) return;
-    Decode(request, file);
-    ByteReaderClose(file);
+    Decode(context);
+    ByteReaderClose(context.file);
     if (ImageStatus == kStatusGoingOn && !request.storeOnly) ColourViewer(request);
     FrameRelease();
 }
@@ -252,7 +262,8 @@ void ReadIff(const ViewRequest& request)
     ImageHeader.palette = ScreenPalette{};
     FrameStart();
 
-    ByteReader file;
+    ReaderContext context(request);
+    ByteReader& file = context.file;
     if (!ByteReaderOpen(file, request.fileName)) {
         ReportOpenFailure(request);
         return;
@@ -285,7 +296,7 @@ void ReadIff(const ViewRequest& request)
         } else if (IdIs(chunk, "CMAP")) {
             ReadColourMap(request, file, size);
         } else if (IdIs(chunk, "BODY")) {
-            ShowBody(request, file);
+            ShowBody(context);
             return;
         } else if (IdIs(chunk, "FORM")) {
             // A picture inside a CAT or LIST group: its chunks are read as if it stood

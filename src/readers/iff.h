@@ -1,4 +1,4 @@
-// The Iff reader. IFF pictures: FORM ILBM (bit planes) and PBM (a byte per pixel), up to 8 planes, uncompressed or ByteRun1.
+// The Iff reader. IFF pictures: FORM ILBM (bit planes: up to 8 of colour-map indices, extra-halfbrite, hold-and-modify, 24- and 32-bit deep) and PBM (a byte per pixel), uncompressed or ByteRun1.
 #pragma once
 
 struct ViewRequest;

@@ -1,12 +1,16 @@
 // The IFF reader on files made here: planes into pixels, the colour map or its gray
 // stand-in, ByteRun1 runs that cross planes and lines, chunk padding, mask planes, PBM
-// lines, groups, the Amiga display modes it refuses, the header checks with their
-// messages, and files that end early.
+// lines, groups, the Amiga display modes (hold-and-modify, extra-halfbrite) and deep
+// pictures, the header checks with their messages, and files that end early.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "colour/colour_reduction.h"
 #include "readers/iff.h"
 #include "readers/picture_fixture.h"
 
@@ -57,7 +61,8 @@ std::string Cmap(int entries)
 }
 
 // One ILBM line: each plane's row padded to 16 bits, pixel bit p in plane p.
-std::string PlanarLine(const std::vector<uint8_t>& pixels, int planes)
+template <typename Value>
+std::string PlanarLine(const std::vector<Value>& pixels, int planes)
 {
     const size_t planeBytes = (pixels.size() + 15) / 16 * 2;
     std::string out(planeBytes * planes, '\0');
@@ -215,7 +220,12 @@ TEST_F(IffReader, HeaderChecksAndTheirMessages)
         {"9 planes", Form("ILBM", Bmhd(8, 2, 9, 0) + body), {invalid}},
         {"BODY before BMHD", Form("ILBM", body), {invalid}},
         {"no planes", Form("ILBM", Bmhd(8, 2, 0, 0) + body), {invalid}},
-        {"24 planes", Form("ILBM", Bmhd(8, 2, 24, 0) + body), {invalid}},
+        {"16 planes", Form("ILBM", Bmhd(8, 2, 16, 0) + body), {invalid}},
+        {"25 planes", Form("ILBM", Bmhd(8, 2, 25, 0) + body), {invalid}},
+        {"24 planes of a PBM", Form("PBM ", Bmhd(8, 2, 24, 0) + body), {invalid}},
+        {"hold-and-modify of 4 planes", Form("ILBM", Bmhd(8, 2, 4, 0) + Chunk("CAMG", Be32(0x800)) + body), {invalid}},
+        {"hold-and-modify on a PBM", Form("PBM ", Bmhd(8, 2, 8, 0) + Chunk("CAMG", Be32(0x800)) + body), {invalid}},
+        {"extra-halfbrite on a PBM", Form("PBM ", Bmhd(8, 2, 8, 0) + Chunk("CAMG", Be32(0x80)) + body), {invalid}},
         {"no rows", Form("ILBM", Bmhd(8, 0, 1, 0) + body), {invalid}},
         {"1281 pixels", Form("PBM ", Bmhd(1281, 2, 8, 0) + body), {"ERROR Max image width of 1280 bytes"}},
     };
@@ -230,34 +240,187 @@ TEST_F(IffReader, HeaderChecksAndTheirMessages)
     }
 }
 
-TEST_F(IffReader, HoldAndModifyAndExtraHalfbritePicturesAreRefused)
+using Colours8 = std::vector<std::array<uint8_t, 3>>;
+
+std::string ColourMap(const Colours8& colours)
 {
-    // Their pixels are not colour-map indices: shown as such they would be garbage. Other
-    // display modes (interlace, high resolution, a monitor's mode id) change nothing.
+    std::string d;
+    for (const auto& c : colours) d += std::string{static_cast<char>(c[0]), static_cast<char>(c[1]), static_cast<char>(c[2])};
+    return Chunk("CMAP", d);
+}
+
+// A true-colour picture read with Optimize: a picture of few colours gives each colour
+// cell an entry of its own, the cell's corner, so 8-bit components that are multiples of
+// 16 come out exactly.
+void ExpectColours(const PictureOutcome& got, const std::vector<Colours8>& rows)
+{
+    ASSERT_TRUE(got.viewed) << got.FirstMessage();
+    ASSERT_EQ(got.header.height, static_cast<int>(rows.size()));
+    for (size_t y = 0; y < rows.size(); ++y) {
+        ASSERT_EQ(got.header.width, static_cast<int>(rows[y].size()));
+        for (size_t x = 0; x < rows[y].size(); ++x) {
+            const auto& c = rows[y][x];
+            EXPECT_EQ(got.Colour(static_cast<int>(x), static_cast<int>(y)), (Rgb{uint8_t(c[0] >> 2), uint8_t(c[1] >> 2), uint8_t(c[2] >> 2)}))
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(ImageSummary[1].colourCode, 16000) << "true colour, as 24-bit pictures";
+}
+
+TEST_F(IffReader, HoldAndModifyChangesOneComponentOfThePixelOnItsLeft)
+{
+    // A pixel is a colour-map index under the two top planes, or its value replaces the
+    // top bits of the blue (1), red (2) or green (3) of the pixel on its left. A line
+    // starts from the border colour, entry 0 (never black, nor the line above's last
+    // pixel). Files of 5 and 7 planes lack the top plane: only blue can be modified.
+    const Colours8 map = {{0x40, 0x80, 0xC0}, {0x10, 0x20, 0x30}, {0, 0, 0}, {0xF0, 0x60, 0x00},
+                          {0, 0, 0},          {0x50, 0x50, 0x50}, {0, 0, 0}, {0x70, 0x00, 0x90}};
     struct Case {
         const char* what;
         int planes;
-        uint32_t camg;
-        bool shown;
+        std::vector<std::vector<uint8_t>> pixels;
+        std::vector<Colours8> want;
     };
-    for (Case c : {Case{"HAM6", 6, 0x800, false}, Case{"HAM8", 8, 0x804, false}, Case{"HAM5", 5, 0x800, false},
-                   Case{"extra-halfbrite", 6, 0x80, false}, Case{"extra-halfbrite, PAL mode id", 6, 0x21080, false},
-                   Case{"interlaced high resolution", 4, 0x8004, true}, Case{"PAL mode id", 5, 0x29000, true}}) {
+    const Case cases[] = {
+        {"HAM6", 6,
+         {{0x2A, 0x35, 0x11, 0x03, 0x1F, 0x20, 0x00, 0x3F}, {0x12, 0x01, 0x3E}},
+         {{{0xA0, 0x80, 0xC0}, {0xA0, 0x50, 0xC0}, {0xA0, 0x50, 0x10}, {0xF0, 0x60, 0x00}, {0xF0, 0x60, 0xF0},
+           {0x00, 0x60, 0xF0}, {0x40, 0x80, 0xC0}, {0x40, 0xF0, 0xC0}},
+          {{0x40, 0x80, 0x20}, {0x10, 0x20, 0x30}, {0x10, 0xE0, 0x30}}}},
+        {"HAM8", 8,
+         {{0x80 | 0x28, 0xC0 | 0x10, 0x40 | 0x3C, 0x05, 0xC0 | 0x04}},
+         {{{0xA0, 0x80, 0xC0}, {0xA0, 0x40, 0xC0}, {0xA0, 0x40, 0xF0}, {0x50, 0x50, 0x50}, {0x50, 0x10, 0x50}}}},
+        {"HAM5", 5,
+         {{0x13, 0x07, 0x1F, 0x01}},
+         {{{0x40, 0x80, 0x30}, {0x70, 0x00, 0x90}, {0x70, 0x00, 0xF0}, {0x10, 0x20, 0x30}}}},
+        {"HAM7", 7,
+         {{0x40 | 0x20, 0x03, 0x40 | 0x3C}},
+         {{{0x40, 0x80, 0x80}, {0xF0, 0x60, 0x00}, {0xF0, 0x60, 0xF0}}}},
+    };
+    for (const Case& c : cases) {
+        for (int compression : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << " packed " << compression);
+            Fresh();
+            Settings.PaletteMethod = kPaletteOptimize;
+            // The rows of a picture are of one width: the second row of HAM6 is cut.
+            const size_t width = c.pixels[0].size();
+            std::string body;
+            std::vector<Colours8> want;
+            for (size_t y = 0; y < c.pixels.size(); ++y) {
+                std::vector<uint8_t> row = c.pixels[y];
+                Colours8 colours = c.want[y];
+                for (size_t x = row.size(); x < width; ++x) {
+                    row.push_back(0x01);
+                    colours.push_back(map[1]);
+                }
+                const std::string line = PlanarLine(row, c.planes);
+                body += compression ? Literal(line) : line;
+                want.push_back(colours);
+            }
+            std::string file = Form("ILBM", Bmhd(static_cast<int>(width), static_cast<int>(want.size()), c.planes, compression) +
+                                                Chunk("CAMG", Be32(0x800)) + ColourMap(map) + Chunk("BODY", body));
+            ExpectColours(ReadPicture(ReadIff, Make("HAM.IFF", file)), want);
+        }
+    }
+}
+
+TEST_F(IffReader, AHoldAndModifyPictureShownAgainFromTheStoreGetsItsPalette)
+{
+    Settings.PaletteMethod = kPaletteOptDith;
+    const std::string file = Form("ILBM", Bmhd(4, 2, 6, 0) + Chunk("CAMG", Be32(0x800)) + Cmap(16) +
+                                              Chunk("BODY", PlanarLine(std::vector<uint8_t>{0x2A, 0x35, 0x11, 0x03}, 6) +
+                                                                PlanarLine(std::vector<uint8_t>{0x05, 0x1F, 0x3C, 0x20}, 6)));
+    PictureOutcome first = ReadPicture(ReadIff, Make("AGAIN.IFF", file));
+    ASSERT_TRUE(first.viewed) << first.FirstMessage();
+    ASSERT_EQ(XmemOpen(8, &ImageHandle), 1);
+    XmemPutLine(first.store.data(), 0, 4, ImageHandle);
+    XmemPutLine(first.store.data() + 4, 1, 4, ImageHandle);
+    ImageHeader.palette = ScreenPalette{};
+    ViewRequest request = Request("C:\\AGAIN.IFF");
+    request.imageAlreadyStored = true;
+    PictureOutcome got = ReadPicture(ReadIff, request);
+    ASSERT_TRUE(got.viewed);
+    EXPECT_EQ(got.store, first.store);
+    EXPECT_EQ(std::memcmp(&got.header.palette, &first.header.palette, sizeof(ScreenPalette)), 0);
+}
+
+TEST_F(IffReader, DeepPicturesAreTheirPlanesOfRedGreenAndBlue)
+{
+    // Planes 0 to 7 red from its lowest bit, 8 to 15 green, 16 to 23 blue; of 32 planes the
+    // last 8 are read over, as is a mask plane after them all.
+    struct Case {
+        int planes, compression, masking;
+    };
+    for (Case c : {Case{24, 0, 0}, Case{24, 1, 1}, Case{32, 1, 0}, Case{32, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.planes << " planes, packed " << c.compression << ", masking " << c.masking);
+        Fresh();
+        Settings.PaletteMethod = kPaletteOptimize;
+        const int width = 19, height = 3;
+        std::string body;
+        std::vector<Colours8> want;
+        for (int y = 0; y < height; ++y) {
+            std::vector<uint32_t> row;
+            Colours8 colours;
+            for (int x = 0; x < width; ++x) {
+                const uint8_t r = static_cast<uint8_t>((x * 0x30) & 0xF0), g = static_cast<uint8_t>(y * 0x50),
+                              b = static_cast<uint8_t>(0xF0 - (x % 4) * 0x10);
+                colours.push_back({r, g, b});
+                row.push_back(r | g << 8 | b << 16 | static_cast<uint32_t>(x * 13 + 1) << 24);
+            }
+            std::string line = PlanarLine(row, c.planes) + std::string(c.masking ? 4 : 0, '\xA5');
+            body += c.compression ? Literal(line) : line;
+            want.push_back(colours);
+        }
+        std::string file = Form("ILBM", Bmhd(width, height, c.planes, c.compression, c.masking) + Chunk("CAMG", Be32(0x804)) +
+                                            Chunk("BODY", body));
+        ExpectColours(ReadPicture(ReadIff, Make("DEEP.IFF", file)), want);
+    }
+}
+
+TEST_F(IffReader, ExtraHalfbriteEntriesAboveThirtyOneAreTheFirstAtHalfBrightness)
+{
+    // The display halves entries 0 to 31 whatever the colour map holds at 32 to 63; the
+    // mode is one of 6 planes, and a picture without a colour map is gray as any other.
+    struct Case {
+        const char* what;
+        int planes;
+        bool colourMap;
+        bool halves;
+    };
+    for (Case c : {Case{"6 planes", 6, true, true}, Case{"5 planes", 5, true, false}, Case{"8 planes", 8, true, false},
+                   Case{"no colour map", 6, false, false}}) {
         SCOPED_TRACE(c.what);
         Fresh();
-        std::string file = Form("ILBM", Bmhd(16, 2, c.planes, 1) + Chunk("CAMG", Be32(c.camg)) + Cmap(64) +
-                                            PlanarBody(16, 2, c.planes, true));
-        PictureOutcome got = ReadPicture(ReadIff, Make("AMIGA.IFF", file));
-        EXPECT_TRUE(got.storeReleased);
-        if (c.shown) {
-            ExpectPixels(got, 16, 2, c.planes);
-            continue;
-        }
-        EXPECT_FALSE(got.viewed);
-        EXPECT_EQ(got.messages, std::vector<std::string>{"Invalid IFF/LBM file"});
-        // Still listed for an index page.
-        EXPECT_EQ(ImageSummary[1].width, 16);
+        const int width = 1 << std::min(c.planes, 6);
+        std::vector<uint8_t> row;
+        for (int x = 0; x < width; ++x) row.push_back(static_cast<uint8_t>(x));
+        std::string file = Form("ILBM", Bmhd(width, 1, c.planes, 0) + Chunk("CAMG", Be32(0x21080)) +
+                                            (c.colourMap ? Cmap(256) : "") + Chunk("BODY", PlanarLine(row, c.planes)));
+        PictureOutcome got = ReadPicture(ReadIff, Make("EHB.IFF", file));
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(got.Row(0), row);
         EXPECT_EQ(ImageSummary[1].colourCode, 1 << c.planes);
+        for (int i = 0; i < width; ++i) {
+            // Cmap(): entry i is (i * 4, 255 - i, 3 * i), each byte of it as far as 8 bits go.
+            int from = c.halves && i >= 32 ? i - 32 : i;
+            uint8_t r = static_cast<uint8_t>(from * 4), g = static_cast<uint8_t>(255 - from), b = static_cast<uint8_t>(3 * from);
+            if (c.halves && i >= 32) r >>= 1, g >>= 1, b >>= 1;
+            const Rgb want = c.colourMap ? Rgb{uint8_t(r >> 2), uint8_t(g >> 2), uint8_t(b >> 2)}
+                                         : Rgb{uint8_t(i * 255 / (width - 1) >> 2), uint8_t(i * 255 / (width - 1) >> 2),
+                                               uint8_t(i * 255 / (width - 1) >> 2)};
+            EXPECT_EQ(Entry(got.header.palette, i), want) << i;
+        }
+    }
+}
+
+TEST_F(IffReader, OtherDisplayModesChangeNothing)
+{
+    // Interlace, high resolution, a monitor's mode id: colour-map indices as they are.
+    for (uint32_t camg : {0x8004u, 0x29000u, 0x4u}) {
+        SCOPED_TRACE(camg);
+        Fresh();
+        std::string file = Form("ILBM", Bmhd(16, 2, 5, 1) + Chunk("CAMG", Be32(camg)) + Cmap(32) + PlanarBody(16, 2, 5, true));
+        ExpectPixels(ReadPicture(ReadIff, Make("AMIGA.IFF", file)), 16, 2, 5);
     }
 }
 
@@ -293,25 +456,34 @@ TEST_F(IffReader, AGroupPassesOverFormsOfOtherKinds)
 TEST_F(IffReader, ABodyThatEndsEarlyCancelsTheRead)
 {
     // Uncompressed: a line short by two bytes; packed: a literal run cut off, and a repeat
-    // without its byte.
+    // without its byte; a hold-and-modify and a deep picture a few bytes short.
     struct Case {
         const char* what;
         std::string file;
     };
     const std::string line = PlanarLine(Pixels(16, 0, 2), 2);
+    const std::string ham = PlanarLine(std::vector<uint8_t>(16, 0x2A), 6);
+    const std::string deep = PlanarLine(std::vector<uint32_t>(16, 0x405060), 24);
     const Case cases[] = {
         {"plain", Form("ILBM", Bmhd(16, 2, 2, 0) + Chunk("BODY", line + line.substr(2)))},
         {"literal", Form("ILBM", Bmhd(16, 2, 2, 1) + Chunk("BODY", Literal(line) + "\x03\x01\x02"))},
         {"repeat", Form("ILBM", Bmhd(16, 2, 2, 1) + Chunk("BODY", Literal(line) + "\xFD"))},
+        {"hold-and-modify", Form("ILBM", Bmhd(16, 2, 6, 0) + Chunk("CAMG", Be32(0x800)) + Chunk("BODY", ham + ham.substr(2)))},
+        {"deep", Form("ILBM", Bmhd(16, 2, 24, 1) + Chunk("BODY", Literal(deep) + Literal(deep.substr(4))))},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Fresh();
-        PictureOutcome got = ReadPicture(ReadIff, Make("SHORT.IFF", c.file));
-        EXPECT_FALSE(got.viewed);
-        EXPECT_EQ(got.messages, std::vector<std::string>{"Invalid IFF/LBM file"});
-        EXPECT_EQ(got.status, kStatusCancelled);
-        EXPECT_TRUE(got.storeReleased);
+        // True-colour pictures meet the end in the counting pass, or (Standard) in the one
+        // pass that writes the store.
+        for (int method : {kPaletteStandard, kPaletteOptDith}) {
+            SCOPED_TRACE(testing::Message() << c.what << " method " << method);
+            Fresh();
+            Settings.PaletteMethod = static_cast<int16_t>(method);
+            PictureOutcome got = ReadPicture(ReadIff, Make("SHORT.IFF", c.file));
+            EXPECT_FALSE(got.viewed);
+            EXPECT_EQ(got.messages, std::vector<std::string>{"Invalid IFF/LBM file"});
+            EXPECT_EQ(got.status, kStatusCancelled);
+            EXPECT_TRUE(got.storeReleased);
+        }
     }
 }
 
