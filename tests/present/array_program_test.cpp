@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/corpus.h"
 #include "support/run_program.h"
 
 namespace {
@@ -476,8 +477,7 @@ TEST_F(ArrayProgramTest, DamagedIndexFilesOfTheCorpusAreToldAndThePageShown)
     };
     for (const auto& entry : std::filesystem::directory_iterator(bad)) {
         const std::string name = entry.path().filename().string();
-        std::filesystem::copy_file(entry.path(), pictures() + "/IDX01.KNX",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyCorpusFile(entry.path(), pictures() + "/IDX01.KNX");
         std::filesystem::remove_all(snaps());
         std::filesystem::create_directories(snaps());
         ProgramRun run = Run({"IDX01.GIF"}, "snap first\nkey Esc\nsnap second\nkey Esc\nsnap third\nkey Esc\n");

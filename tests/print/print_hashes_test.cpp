@@ -185,7 +185,7 @@ TEST_F(PrintRunHashTest, CorpusPicturesPrintAsBefore)
         SCOPED_TRACE(c.file);
         const fs::path source = fs::path(KALEIDON_CORPUS) / c.file;
         const std::string name = "PIC" + source.extension().string();
-        fs::copy_file(source, fs::path(folder.path()) / name, fs::copy_options::overwrite_existing);
+        CopyCorpusFile(source, fs::path(folder.path()) / name);
         const std::string printed = PrintFile(name, c.settings);
         EXPECT_FALSE(printed.empty());
         EXPECT_EQ(HashOf(printed), c.hash);

@@ -39,8 +39,7 @@ TEST(GifProgram, ACommandLinePictureIsShownAsDecoded)
     TempFolder folder;
     for (const char* name : {"pillow__hopper.gif", "imggif__interlaced.gif"}) {
         SCOPED_TRACE(name);
-        std::filesystem::copy_file(std::string(KALEIDON_CORPUS "/gif/") + name, folder.path() + "/PIC.GIF",
-                                   std::filesystem::copy_options::overwrite_existing);
+        CopyCorpusFile(std::string(KALEIDON_CORPUS "/gif/") + name, folder.path() + "/PIC.GIF");
         std::filesystem::create_directories(folder.path() + "/snaps");
         std::map<std::string, std::string> variables{{"KALEIDON_SNAPSHOTS", folder.path() + "/snaps"},
                                                      {"KALEIDON_SCRIPT", folder.Write("script.txt", "snap view\nkey Esc\n")}};

@@ -20,3 +20,14 @@ inline bool CorpusPresent()
 // For a fixture's SetUp or the first line of a test.
 #define SKIP_WITHOUT_CORPUS() \
     if (!CorpusPresent()) GTEST_SKIP() << "no corpus folder " KALEIDON_CORPUS
+
+// Copies a corpus file into a test's folder as a file the test owns. The corpus may be
+// read-only: a plain copy keeps its modes, so a second copy over the first, or the program
+// replacing or deleting it, would fail for any user but root.
+inline void CopyCorpusFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::filesystem::remove(to);
+    std::filesystem::copy_file(from, to);
+    std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+}
