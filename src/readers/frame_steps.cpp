@@ -178,17 +178,19 @@ void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void*
     }
     RecordSummary(request.imageNumber, context.width, context.height, context.colourCode);
 
-    int storeLineBytes = context.storeLineBytes ? context.storeLineBytes : context.lineBytes;
     // A line longer than the line buffer, or more rows than the store holds: the picture
-    // is shown reduced, unless even that cannot make it fit.
-    if ((context.limitBytes ? context.limitBytes : context.lineBytes) > kMaxLineBytes ||
-        !StoreHolds(context.height, storeLineBytes)) {
-        if (!FrameStartReduction(context)) {
-            ReportWidthLimit(request);
-            return;
-        }
+    // is shown reduced, unless even that cannot make it fit. (A reader whose line length
+    // is known only after its own checks makes the first test there.)
+    if ((context.limitBytes ? context.limitBytes : context.lineBytes) > kMaxLineBytes && !FrameStartReduction(context)) {
+        ReportWidthLimit(request);
+        return;
     }
     if (format.checkLimits && !format.checkLimits(context)) return;
+    int storeLineBytes = context.storeLineBytes ? context.storeLineBytes : context.lineBytes;
+    if (context.reduction == 0 && !StoreHolds(context.height, storeLineBytes) && !FrameStartReduction(context)) {
+        ReportWidthLimit(request);
+        return;
+    }
     // What the store holds and the screen shows: the picture, or the picture reduced.
     const RowReducer& reduced = context.reducer;
     const int width = context.reduction ? reduced.width : context.width;
