@@ -122,7 +122,7 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
         } else if (method == kPaletteOptimize) {
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapOptimised(p[0], p[1], p[2]);
         } else {
-            for (int x = 0; x < width; ++x, p += 3) out[x] = ErrorDiffusion(p[0], p[1], p[2], x, palette);
+            ErrorDiffusionLine(p, width, out, palette);
         }
         if (context.reduction == 0) {
             if (!FramePutLine(context.request, out, storeRow, width)) return;
