@@ -2,14 +2,14 @@
 """Writes the JPEG picture of the JPEG benchmark: 1280 x 1024, like a photograph (soft
 shapes of many colours, fine grain), always the same bytes for the same Pillow.
 
-    jpeg_bench_picture.py OUT.jpg
+    jpeg_bench_picture.py OUT.jpg [WIDTH HEIGHT]
 """
 import random
 import sys
 
 from PIL import Image, ImageDraw, ImageFilter
 
-WIDTH, HEIGHT = 1280, 1024
+WIDTH, HEIGHT = (int(sys.argv[2]), int(sys.argv[3])) if len(sys.argv) > 3 else (1280, 1024)
 
 rnd = random.Random(11)
 picture = Image.new("RGB", (WIDTH, HEIGHT), (90, 120, 160))

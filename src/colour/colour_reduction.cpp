@@ -194,7 +194,7 @@ void ResetErrorDiffusion()
 
 namespace {
 
-uint8_t Diffuse(uint8_t red, uint8_t green, uint8_t blue, int x, bool shareBelowRight, const ScreenPalette& palette)
+inline uint8_t Diffuse(uint8_t red, uint8_t green, uint8_t blue, int x, bool shareBelowRight, const ScreenPalette& palette)
 {
     if (x < 0) x = 0;
     if (x >= kMaxDiffusionWidth) x = kMaxDiffusionWidth - 1;
@@ -232,6 +232,42 @@ uint8_t Diffuse(uint8_t red, uint8_t green, uint8_t blue, int x, bool shareBelow
 uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const ScreenPalette& palette)
 {
     return Diffuse(red, green, blue, x, true, palette);
+}
+
+void ErrorDiffusionLine(const uint8_t* rgb, int width, uint8_t* out, const ScreenPalette& palette)
+{
+    // The arithmetic of Diffuse for a whole line, with the carries and the error row's
+    // next entries held in locals (the output bytes could alias them otherwise) and the
+    // palette's 8-bit values looked up once: the diffusion of a large picture spent most of
+    // its time reloading them.
+    if (width > kMaxDiffusionWidth) width = kMaxDiffusionWidth;
+    int16_t carry[3] = {Carry[0], Carry[1], Carry[2]};
+    int16_t* rows[3] = {ErrorRow[0], ErrorRow[1], ErrorRow[2]};
+    for (int x = 0; x < width; ++x, rgb += 3) {
+        int cell = 0;
+        for (int c = 0; c < 3; ++c) {
+            int adjusted = rgb[c] + carry[c];
+            adjusted = adjusted < 0 ? 0 : adjusted > 255 ? 255 : adjusted;
+            cell = cell << 4 | adjusted >> 4;
+        }
+        const uint8_t entry = static_cast<uint8_t>(CellMap[cell] & 0xFF);
+        for (int c = 0; c < 3; ++c) {
+            int16_t* row = rows[c];
+            const int16_t error = static_cast<int16_t>(rgb[c] - 4 * palette.rgb[entry][c]);
+            const int16_t half = static_cast<int16_t>(error >> 1);
+            const int16_t right = static_cast<int16_t>((7 * half) >> 3);
+            const int16_t belowRight = static_cast<int16_t>(half - right);
+            const int16_t rest = static_cast<int16_t>(error - half);
+            const int16_t below = static_cast<int16_t>((5 * rest) >> 3);
+            const int16_t belowLeft = static_cast<int16_t>(rest - below);
+            carry[c] = static_cast<int16_t>(right + row[x + 1]);
+            row[x + 1] = belowRight;
+            row[x] = x == 0 ? below : static_cast<int16_t>(row[x] + below);
+            if (x > 0) row[x - 1] = static_cast<int16_t>(row[x - 1] + belowLeft);
+        }
+        out[x] = entry;
+    }
+    for (int c = 0; c < 3; ++c) Carry[c] = carry[c];
 }
 
 uint8_t ErrorDiffusionInLine(uint8_t red, uint8_t green, uint8_t blue, int x, int width, const ScreenPalette& palette)

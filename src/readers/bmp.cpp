@@ -35,8 +35,9 @@ struct BmpRead {
 };
 
 BmpRead Bmp;
-// One row of the file: up to 1280 pixels of 3 bytes.
-uint8_t FileRow[3 * kMaxLineBytes + 4];
+// One row of the file: up to kMaxSourcePixels pixels of 3 bytes (a picture wider than
+// 1280 is shown reduced).
+uint8_t FileRow[3 * kMaxSourcePixels + 4];
 
 BmpRead& Read(ReaderContext& context) { return *static_cast<BmpRead*>(context.format); }
 
@@ -73,6 +74,7 @@ bool ReadHeader(ReaderContext& context)
     // The width counts against 1280 as the file gives it: a width of 65536 or more (a
     // negative one among them) is never taken for a small one.
     context.limitBytes = bmp.width;
+    context.fileWidth = bmp.width;
     context.bottomUp = bmp.height >= 0;
     const int bits = bmp.bitsPerPixel;
     context.colourCode = static_cast<uint16_t>(bits >= 24 ? 16000 : bits < 16 ? 1 << bits : 3200);
@@ -184,7 +186,7 @@ void DecodeImage(ReaderContext& context)
             std::memcpy(context.line, FileRow, static_cast<size_t>(width));
         }
         int row = StoreRow(context, i);
-        if (!FramePutLine(context.request, context.line, row, width)) return;
+        if (!FramePutSourceLine(context, context.line, row, width)) return;
     }
 }
 

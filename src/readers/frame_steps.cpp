@@ -64,6 +64,40 @@ bool FramePutLine(const ViewRequest& request, const uint8_t* line, int row, int 
     return ImageStatus == kStatusGoingOn;
 }
 
+bool FrameStartReduction(ReaderContext& context)
+{
+    const bool packed = IsTwoColourKind(ImageHeader.kind);
+    if (context.fileWidth > kMaxSourcePixels) return false;
+    const int factor = ReductionFactor(context.width, context.height, packed);
+    if (factor == 0) return false;
+    context.reduction = factor;
+    ReducerStart(context.reducer, packed ? ReduceBy::Majority : ReduceBy::Sampling, factor, context.width,
+                 context.height);
+    return true;
+}
+
+bool FramePutSourceLine(ReaderContext& context, const uint8_t* line, int row, int lineBytes)
+{
+    if (context.reduction == 0) return FramePutLine(context.request, line, row, lineBytes);
+    if (AbortRequested()) {
+        ImageStatus = kStatusCancelled;
+        return false;
+    }
+    ProgressBox(kProgressStep);
+    int stored = 0;
+    if (const uint8_t* out = ReducerTake(context.reducer, line, row, stored))
+        XmemPutLine(out, stored, context.reducer.lineBytes, FrameStore(context.request));
+    return ImageStatus == kStatusGoingOn;
+}
+
+void FrameFinishLines(ReaderContext& context)
+{
+    if (context.reduction == 0 || ImageStatus != kStatusGoingOn) return;
+    int stored = 0;
+    if (const uint8_t* out = ReducerFinish(context.reducer, stored))
+        XmemPutLine(out, stored, context.reducer.lineBytes, FrameStore(context.request));
+}
+
 namespace {
 
 uint8_t SpanBuffer[kMaxLineBytes + 4];
@@ -144,23 +178,38 @@ void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void*
     }
     RecordSummary(request.imageNumber, context.width, context.height, context.colourCode);
 
-    if ((context.limitBytes ? context.limitBytes : context.lineBytes) > kMaxLineBytes) {
+    // A line longer than the line buffer, or more rows than the store holds: the picture
+    // is shown reduced, unless even that cannot make it fit. (A reader whose line length
+    // is known only after its own checks makes the first test there.)
+    if ((context.limitBytes ? context.limitBytes : context.lineBytes) > kMaxLineBytes && !FrameStartReduction(context)) {
         ReportWidthLimit(request);
         return;
     }
     if (format.checkLimits && !format.checkLimits(context)) return;
-    if (context.chooseMode && !FrameChooseMode(request, context.width, context.height, format.unchainedModes)) return;
     int storeLineBytes = context.storeLineBytes ? context.storeLineBytes : context.lineBytes;
-    if (!request.imageAlreadyStored && !FrameOpenStore(request, context.height, storeLineBytes)) return;
-
-    ImageHeader.width = context.width;
-    ImageHeader.height = context.height;
-    ImageHeader.lineBytes = context.lineBytes;
-    if (IsTwoColourKind(ImageHeader.kind)) {
-        ImageHeader.monoWidth = context.width;
-        ImageHeader.monoHeight = context.height;
-        ImageHeader.monoLineBytes = context.lineBytes;
+    if (context.reduction == 0 && !StoreHolds(context.height, storeLineBytes) && !FrameStartReduction(context)) {
+        ReportWidthLimit(request);
+        return;
     }
+    // What the store holds and the screen shows: the picture, or the picture reduced.
+    const RowReducer& reduced = context.reducer;
+    const int width = context.reduction ? reduced.width : context.width;
+    const int height = context.reduction ? reduced.height : context.height;
+    const int lineBytes = context.reduction ? reduced.lineBytes : context.lineBytes;
+    if (context.reduction) storeLineBytes = lineBytes;
+    if (context.showPanel && PanelWanted(request)) PanelReduction(request, format.panelBottomRow, context.reduction);
+    if (context.chooseMode && !FrameChooseMode(request, width, height, format.unchainedModes)) return;
+    if (!request.imageAlreadyStored && !FrameOpenStore(request, height, storeLineBytes)) return;
+
+    ImageHeader.width = static_cast<uint16_t>(width);
+    ImageHeader.height = static_cast<uint16_t>(height);
+    ImageHeader.lineBytes = static_cast<uint16_t>(lineBytes);
+    if (IsTwoColourKind(ImageHeader.kind)) {
+        ImageHeader.monoWidth = static_cast<uint16_t>(width);
+        ImageHeader.monoHeight = static_cast<uint16_t>(height);
+        ImageHeader.monoLineBytes = static_cast<uint16_t>(lineBytes);
+    }
+    // The bar steps with the lines of the file, reduced or not.
     ProgressSetup(request, context.height);
     EnableDefaultPaletteLoading();
     if (format.readPalette) format.readPalette(context);
@@ -175,9 +224,10 @@ void ReadWithFrame(const ViewRequest& request, const ReaderFormat& format, void*
                 break;
             }
             int row = StoreRow(context, i);
-            if (!FramePutLine(request, context.line, row, context.lineBytes)) break;
+            if (!FramePutSourceLine(context, context.line, row, context.lineBytes)) break;
         }
     }
+    FrameFinishLines(context);
     ByteReaderClose(context.file);
     if (ImageStatus == kStatusGoingOn) FrameShow(request);
     FrameRelease();

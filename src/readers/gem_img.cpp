@@ -156,13 +156,13 @@ void DecodeImage(ReaderContext& context)
         int repeat = 1;
         lastLength = DecodeScanline(context.file, img, context.line, lineBytes, repeat, ended);
         for (int k = 0; k < repeat && row < context.height; ++k, ++row)
-            if (!FramePutLine(context.request, context.line, row, lineBytes)) return;
+            if (!FramePutSourceLine(context, context.line, row, lineBytes)) return;
     }
     if (ended) {
         // The rows the file does not hold are white.
         std::memset(context.line, 0xFF, static_cast<size_t>(lineBytes));
         for (; row < context.height; ++row)
-            if (!FramePutLine(context.request, context.line, row, lineBytes)) return;
+            if (!FramePutSourceLine(context, context.line, row, lineBytes)) return;
         return;
     }
     // A picture whose last line overran its bytes is not shown.

@@ -39,17 +39,74 @@ StoreRect ClipToStore(int left, int top, int width, int height)
     StoreRect r;
     r.x = left;
     r.y = top;
-    r.width = left >= Gif.storeWidth ? 0 : std::min(width, Gif.storeWidth - left);
-    r.height = top >= Gif.storeHeight ? 0 : std::min(height, Gif.storeHeight - top);
+    r.width = left >= Gif.fullWidth ? 0 : std::min(width, Gif.fullWidth - left);
+    r.height = top >= Gif.fullHeight ? 0 : std::min(height, Gif.fullHeight - top);
+    return r;
+}
+
+namespace {
+
+uint8_t SampledSpan[kMaxLineBytes + 4];
+
+// The first pixel of the span that is a sample (i0), how many of its pixels are, and the
+// store column of the first.
+struct Samples {
+    int first = 0, count = 0, storeX = 0;
+};
+Samples SamplesOf(int x, int count)
+{
+    const int k = Gif.reduction;
+    Samples s;
+    s.first = (k - x % k) % k;
+    s.count = s.first < count ? (count - s.first + k - 1) / k : 0;
+    s.storeX = (x + s.first) / k;
+    return s;
+}
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+StoreRect StoredRect(const StoreRect& rect)
+{
+    const int k = Gif.reduction;
+    if (k == 1) return rect;
+    StoreRect r;
+    r.x = CeilDiv(rect.x, k);
+    r.y = CeilDiv(rect.y, k);
+    r.width = CeilDiv(rect.x + rect.width, k) - r.x;
+    r.height = CeilDiv(rect.y + rect.height, k) - r.y;
     return r;
 }
 
 void WriteSpan(const uint8_t* pixels, int row, int x, int count)
 {
-    StoreWriteSpan(pixels, Store(), Gif.storeWidth, row, x, count);
+    const int k = Gif.reduction;
+    if (k == 1) {
+        StoreWriteSpan(pixels, Store(), Gif.storeWidth, row, x, count);
+        return;
+    }
+    if (row % k != 0) return;
+    const Samples s = SamplesOf(x, count);
+    const int n = std::min(s.count, kMaxLineBytes);
+    for (int j = 0; j < n; ++j) SampledSpan[j] = pixels[s.first + j * k];
+    StoreWriteSpan(SampledSpan, Store(), Gif.storeWidth, row / k, s.storeX, n);
 }
 
-void ReadSpan(uint8_t* out, int row, int x, int count) { StoreReadSpan(out, Store(), Gif.storeWidth, row, x, count); }
+void ReadSpan(uint8_t* out, int row, int x, int count)
+{
+    const int k = Gif.reduction;
+    if (k == 1) {
+        StoreReadSpan(out, Store(), Gif.storeWidth, row, x, count);
+        return;
+    }
+    // Only the samples are ever written back: only they need what lies under them.
+    if (row % k != 0) return;
+    const Samples s = SamplesOf(x, count);
+    const int n = std::min(s.count, kMaxLineBytes);
+    StoreReadSpan(SampledSpan, Store(), Gif.storeWidth, row / k, s.storeX, n);
+    for (int j = 0; j < n; ++j) out[s.first + j * k] = SampledSpan[j];
+}
 
 // Skips data sub-blocks up to and including the terminator (or the end of the file).
 void SkipSubBlocks(ByteReader& file)
@@ -435,15 +492,25 @@ void ReadGif(const ViewRequest& request)
     if (PanelWanted(request)) ShowPanel(scan);
     RecordSummary(request.imageNumber, scan.imageWidth, scan.imageHeight, static_cast<uint16_t>(scan.globalColours));
 
-    if (scan.screenWidth > kMaxLineBytes) {
-        SetLogoFailed();
-        ReportWidthLimit(request);
-        return;
-    }
     // An image wider than the logical screen widens the store, up to the longest row any
     // store may have; what lies beyond is clipped.
     Gif.storeWidth = std::min<int>(std::max(scan.screenWidth, scan.imageWidth), kMaxLineBytes);
     Gif.storeHeight = std::max(scan.screenHeight, scan.imageHeight);
+    Gif.fullWidth = Gif.storeWidth;
+    Gif.fullHeight = Gif.storeHeight;
+    // A screen wider than a stored line, or higher than the store holds, is kept sampled.
+    if (scan.screenWidth > kMaxLineBytes || !StoreHolds(Gif.storeHeight, Gif.storeWidth)) {
+        Gif.fullWidth = std::max(scan.screenWidth, scan.imageWidth);
+        Gif.reduction = ReductionFactor(Gif.fullWidth, Gif.fullHeight, false);
+        if (Gif.reduction == 0) {
+            SetLogoFailed();
+            ReportWidthLimit(request);
+            return;
+        }
+        Gif.storeWidth = (Gif.fullWidth + Gif.reduction - 1) / Gif.reduction;
+        Gif.storeHeight = (Gif.fullHeight + Gif.reduction - 1) / Gif.reduction;
+        PanelReduction(request, 13, Gif.reduction);
+    }
     if (!FrameChooseMode(request, Gif.storeWidth, Gif.storeHeight)) {
         SetLogoFailed();
         return;
@@ -462,7 +529,7 @@ void ReadGif(const ViewRequest& request)
     }
 
     SetHeaderFacts();
-    ProgressSetup(request, Gif.storeHeight);
+    ProgressSetup(request, Gif.fullHeight);
     EnableDefaultPaletteLoading();
     ProgressBox(kProgressDraw);
 

@@ -49,6 +49,11 @@ struct GifRead {
     GifScan scan;
     int storeWidth = 0;      // row length of the store
     int storeHeight = 0;
+    // A logical screen too large for the store is kept sampled: every k-th pixel of every
+    // k-th row. The images are placed and clipped in the screen's own pixels (fullWidth x
+    // fullHeight); only the store's spans and rectangles are reduced.
+    int reduction = 1;
+    int fullWidth = 0, fullHeight = 0;
     int paletteUsed = 0;     // palette entries filled so far
     bool pictureShown = false;
     bool textShown = false;
@@ -68,9 +73,12 @@ bool Drawing();
 
 // The rectangle (left, top, width, height) cut to the store.
 StoreRect ClipToStore(int left, int top, int width, int height);
-// Exactly `count` pixels into store row `row` from byte `x`.
+// Exactly `count` pixels into store row `row` from byte `x` (in the screen's pixels: of a
+// reduced screen only the sampled ones are written, and read).
 void WriteSpan(const uint8_t* pixels, int row, int x, int count);
 void ReadSpan(uint8_t* out, int row, int x, int count);
+// A rectangle of the screen's pixels as the rectangle of the store that holds its samples.
+StoreRect StoredRect(const StoreRect& rect);
 
 // Skips data sub-blocks up to and including the terminator (or the end of the file).
 void SkipSubBlocks(ByteReader& file);

@@ -73,8 +73,9 @@ void WaitAsAsked()
 // the failure reported) when that store cannot be had.
 namespace {
 
-bool SaveUnder(const StoreRect& rect)
+bool SaveUnder(const StoreRect& screenRect)
 {
+    const StoreRect rect = StoredRect(screenRect);
     if (rect.empty()) return true;
     int64_t size = static_cast<int64_t>(rect.height) * XmemEven(rect.width);
     if (size > INT32_MAX || XmemOpen(static_cast<int32_t>(size), &ScratchHandle) != 1) {
@@ -94,7 +95,8 @@ void ApplyPendingDisposal()
 {
     PendingDisposal pending = Gif.pending;
     Gif.pending = {};
-    const StoreRect& r = pending.rect;
+    // The rectangle in the store's pixels (the screen's, unless the screen is reduced).
+    const StoreRect r = StoredRect(pending.rect);
     if (pending.method == 3) {
         if (ScratchHandle != kNoBlock && !r.empty())
             XmemInsert(Gif.storeWidth, r.width, r.x, r.y, r.height, ScratchHandle, Store());
@@ -103,7 +105,8 @@ void ApplyPendingDisposal()
     } else if (pending.method == 2 && !r.empty()) {
         uint8_t row[kMaxLineBytes + 4];
         std::memset(row, Gif.scan.background, sizeof row);
-        for (int y = r.y; y < r.y + r.height && ImageStatus == kStatusGoingOn; ++y) WriteSpan(row, y, r.x, r.width);
+        for (int y = r.y; y < r.y + r.height && ImageStatus == kStatusGoingOn; ++y)
+            StoreWriteSpan(row, Store(), Gif.storeWidth, y, r.x, r.width);
         if (Drawing() && BgiActive()) {
             BgiSetFillStyle(kSolidFill, Gif.scan.background);
             BgiBar(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);

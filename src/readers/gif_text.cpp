@@ -36,7 +36,9 @@ int HandlePlainText()
         ColourViewer(*Gif.request);
         Gif.pictureShown = true;
     }
-    if (ImageStatus != kStatusGoingOn || !BgiActive()) {
+    // A grid is drawn on the screen in the picture's pixels: a screen kept reduced has
+    // none of them, and its text is passed over.
+    if (ImageStatus != kStatusGoingOn || !BgiActive() || Gif.reduction > 1) {
         SkipSubBlocks(*Gif.file);
         Gif.stopped = ImageStatus != kStatusGoingOn;
         return kGifOk;

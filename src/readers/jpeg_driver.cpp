@@ -6,6 +6,7 @@
 // the driver. Every frame such a jump crosses (the driver, the decompression steps and the
 // hooks) is plain C-style code: no object with a destructor lives in them, all state is in
 // the one record below, and whatever was opened is released after the jump.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -258,14 +259,33 @@ void OpenStagingStore(const ViewRequest& request, j_decompress_ptr info)
     Driver.rowLimit = static_cast<int>(info->output_height);
 }
 
+int ScaledSize(int size, int eighths) { return (size * eighths + 7) / 8; }
+
+// A picture wider than a stored line, or taller than the store (or its staging rows of
+// three bytes a pixel) holds, is decoded smaller by the library's DCT scaling: at the
+// largest M/8 that fits, which is much quicker than decoding it whole and averaging.
+// 1 when not even 1/8 fits: the second stage then reduces the rest.
+int EighthsToFit(int width, int height)
+{
+    for (int eighths = 8; eighths > 1; --eighths) {
+        const int w = ScaledSize(width, eighths), h = ScaledSize(height, eighths);
+        if (w <= kMaxLineBytes && StoreHolds(h, w) && StoreHolds(h, 3 * static_cast<int64_t>(w))) return eighths;
+    }
+    return 1;
+}
+
 // An array cell samples the picture into far fewer pixels than it has: the library decodes
 // it at the smallest of its scales that still gives the cell every pixel it samples.
-void ScaleForArrayCell(const ViewRequest& request, j_decompress_ptr info)
+int EighthsForArrayCell(const ViewRequest& request, j_decompress_ptr info)
 {
-    if (!request.arrayMode || request.imageAlreadyStored) return;
+    if (!request.arrayMode || request.imageAlreadyStored) return 8;
     const DisplayStateRecord& d = DisplayState;
-    int eighths = JpegCellEighths(static_cast<int>(info->image_width), static_cast<int>(info->image_height),
-                                  d.info.xResolution, d.info.yResolution, Settings.ArrayDimension);
+    return JpegCellEighths(static_cast<int>(info->image_width), static_cast<int>(info->image_height),
+                           d.info.xResolution, d.info.yResolution, Settings.ArrayDimension);
+}
+
+void ScaleOutput(j_decompress_ptr info, int eighths)
+{
     if (eighths >= 8) return;
     info->scale_num = static_cast<unsigned>(eighths);
     info->scale_denom = 8;
@@ -283,19 +303,29 @@ void Decompress(const ViewRequest& request)
     const int width = static_cast<int>(info->image_width), height = static_cast<int>(info->image_height);
     Driver.size.width = width;
     Driver.size.height = height;
+    // What is shown of a picture too large for the store: the library's scale, and the
+    // whole factor by which the second stage reduces what is still too large after it.
+    const int fitEighths = EighthsToFit(width, height);
+    const int shownWidth = ScaledSize(width, fitEighths), shownHeight = ScaledSize(height, fitEighths);
+    const int factor = ReductionFactor(shownWidth, shownHeight, false);
+    const int modeWidth = factor > 1 ? (shownWidth + factor - 1) / factor : shownWidth;
+    const int modeHeight = factor > 1 ? (shownHeight + factor - 1) / factor : shownHeight;
 
-    if (PanelWanted(request)) ShowPanel(request, info);
+    if (PanelWanted(request)) {
+        ShowPanel(request, info);
+        PanelReduction(request, 11, factor, fitEighths);
+    }
     if (!request.arrayMode) {
-        if (FindVesaMode(width, height, kPackedPixelModel, 8) == kNoMode) ERREXIT(info, kNoVesaMode);
+        if (FindVesaMode(modeWidth, modeHeight, kPackedPixelModel, 8) == kNoMode) ERREXIT(info, kNoVesaMode);
         if (request.imageCount == 1 && !request.graphicsModeActive) {
-            SelectVesaMode(width, height);
+            SelectVesaMode(modeWidth, modeHeight);
             if (ViewOutcome == 27 || ViewOutcome == 1) {
                 ImageStatus = kStatusCancelled;
                 ERREXIT(info, kFileAbort);
             }
         }
     }
-    ScaleForArrayCell(request, info);
+    ScaleOutput(info, std::min(fitEighths, EighthsForArrayCell(request, info)));
     jpeg_calc_output_dimensions(info);
     if (!request.imageAlreadyStored) OpenStagingStore(request, info);
 

@@ -111,7 +111,7 @@ bool CheckLimits(ReaderContext& context)
         measure = context.width;
         context.lineBytes = context.width;
     }
-    if (measure > kMaxLineBytes) {
+    if (measure > kMaxLineBytes && !FrameStartReduction(context)) {
         ReportWidthLimit(context.request);
         return false;
     }

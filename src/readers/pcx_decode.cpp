@@ -12,13 +12,14 @@ namespace pcx {
 namespace {
 
 constexpr int kImageDataOffset = kHeaderBytes;
-// Bit planes: 8 pixels a byte, no line longer than 1280 pixels.
-constexpr int kMaxBitPlaneBytes = kMaxLineBytes / 8;
-// Colour planes: only the first 1280 bytes of each plane line can hold a pixel.
+// Bit planes: 8 pixels a byte, no line longer than kMaxSourcePixels pixels (a picture
+// wider than 1280 is shown reduced).
+constexpr int kMaxBitPlaneBytes = (kMaxSourcePixels + 7) / 8;
+// Colour planes: only the first kMaxSourcePixels bytes of each plane line can hold a pixel.
 constexpr int kColourPlanes = 3;
 
 uint8_t BitPlaneLine[4 * kMaxBitPlaneBytes];
-uint8_t ColourPlaneLine[kColourPlanes][kMaxLineBytes];
+uint8_t ColourPlaneLine[kColourPlanes][kMaxSourcePixels];
 
 PcxRead& Read(ReaderContext& context) { return *static_cast<PcxRead*>(context.format); }
 
@@ -30,8 +31,8 @@ void DecodeOnePlane(ReaderContext& context)
     const int lineBytes = context.lineBytes;
     for (int row = 0; row < context.height; ++row) {
         PcxRun run;
-        DecodeBytes(context.file, run, context.line, lineBytes, lineBytes);
-        if (!FramePutLine(context.request, context.line, row, lineBytes)) return;
+        DecodeBytes(context.file, run, context.line, lineBytes, std::min(lineBytes, kMaxSourcePixels));
+        if (!FramePutSourceLine(context, context.line, row, lineBytes)) return;
     }
 }
 
@@ -43,15 +44,19 @@ void DecodeBitPlanes(ReaderContext& context)
     const int width = context.width;   // at most 8 x planeBytes
     for (int row = 0; row < context.height; ++row) {
         PcxRun run;
-        DecodeBytes(context.file, run, BitPlaneLine, planes * planeBytes, planes * planeBytes);
-        std::memset(context.line, 0, kMaxLineBytes);
+        // Plane by plane, the run going on from one plane into the next as in one line;
+        // of each plane only the bytes that can hold a pixel are kept.
+        for (int k = 0; k < planes; ++k)
+            DecodeBytes(context.file, run, BitPlaneLine + k * kMaxBitPlaneBytes, planeBytes,
+                        std::min(planeBytes, kMaxBitPlaneBytes));
+        std::memset(context.line, 0, static_cast<size_t>(width));
         for (int k = 0; k < planes; ++k) {
-            const uint8_t* plane = BitPlaneLine + k * planeBytes;
+            const uint8_t* plane = BitPlaneLine + k * kMaxBitPlaneBytes;
             const uint8_t bit = static_cast<uint8_t>(1 << k);
             for (int x = 0; x < width; ++x)
                 if (plane[x >> 3] & (0x80 >> (x & 7))) context.line[x] |= bit;
         }
-        if (!FramePutLine(context.request, context.line, row, width)) return;
+        if (!FramePutSourceLine(context, context.line, row, width)) return;
     }
 }
 
@@ -62,7 +67,7 @@ bool ReadColourPlanes(ReaderContext& context, uint8_t* rgb)
 {
     const PcxHeader& header = Read(context).header;
     const int planeBytes = header.bytesPerLine;
-    const int keep = std::min(planeBytes, kMaxLineBytes);
+    const int keep = std::min(planeBytes, kMaxSourcePixels);
     PcxRun run;
     // A plane line shorter than the picture leaves its last pixels 0.
     if (keep < context.width) std::memset(ColourPlaneLine, 0, sizeof ColourPlaneLine);

@@ -13,6 +13,7 @@
 #include "ui/panel.h"
 #include "ui/progress_box.h"
 #include "readers/byte_reader.h"
+#include "readers/row_reduction.h"
 
 // ---- Shared parts of the frame ----
 
@@ -33,6 +34,8 @@ bool PanelWanted(const ViewRequest& request);
 
 
 // ---- The frame steps, in their order ----
+
+struct ReaderContext;
 //
 // Readers that follow the frame plainly describe themselves with a ReaderFormat and call
 // ReadWithFrame; readers that depart from it (GIF: several images, its own store
@@ -52,6 +55,18 @@ bool FrameOpenStore(const ViewRequest& request, int rows, int lineBytes);
 // Step 10.7 after a line is decoded: the abort test (ImageStatus 4), the progress step and
 // the store write. False when decoding must stop (abort or store failure).
 bool FramePutLine(const ViewRequest& request, const uint8_t* line, int row, int lineBytes);
+// FramePutLine for a line of a reader that may show its picture reduced: with
+// context.reduction 0 exactly FramePutLine; otherwise the abort test and the progress step
+// for this source line, which goes to context.reducer (palette lines are sampled, packed
+// bits take the majority), and the reduced lines it finishes go to the store. `row` is the
+// line's row in the picture as the file has it.
+bool FramePutSourceLine(ReaderContext& context, const uint8_t* line, int row, int lineBytes);
+// The last reduced line still being gathered goes to the store.
+void FrameFinishLines(ReaderContext& context);
+// Sets up the reduction of a picture too large for the store (ImageHeader.kind tells
+// packed bits from palette pixels): context.reduction and the reducer. False when even a
+// reduction cannot make it fit (wider than kMaxSourcePixels).
+bool FrameStartReduction(ReaderContext& context);
 // Exact spans of a store row. The store moves even byte counts only; these move exactly
 // `count` bytes at byte `x` of `row` (row length `rowLength`): an odd span travels with one
 // neighbouring byte of the same row, which is written back unchanged, so no pixel beside
@@ -76,12 +91,18 @@ struct ReaderContext {
     uint16_t colourCode = 0;     // for the ImageSummary entry
     bool bottomUp = false;       // the file stores the bottom line first
     uint32_t limitBytes = 0;     // the line length checked against 1280 (0: lineBytes)
+    uint32_t fileWidth = 0;      // the width as the file gives it, where 16 bits may not hold it
     uint16_t storeLineBytes = 0; // the row length the store is sized for (0: lineBytes)
     bool showPanel = true;       // false: no panel for this read (a second stage)
     bool chooseMode = true;      // false: the mode was chosen before (a second stage)
     void* format = nullptr;      // the format's own state
-    // The line buffer: a line of up to 1280 bytes, with slack for even-length transfers.
-    uint8_t line[kMaxLineBytes + 4] = {};
+    // A picture too large for the store is shown reduced by this factor (0: it fits and
+    // its lines go to the store as they are); `reducer` gathers its lines.
+    int reduction = 0;
+    RowReducer reducer;
+    // The line buffer: a line of up to 1280 bytes as stored, or of a picture shown reduced,
+    // up to kMaxSourcePixels, with slack for even-length transfers.
+    uint8_t line[kMaxSourcePixels + 4] = {};
 
     explicit ReaderContext(const ViewRequest& forRequest) : request(forRequest) {}
 };

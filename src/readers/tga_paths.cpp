@@ -20,7 +20,7 @@ void DecodeIndexRows(ReaderContext& context)
 {
     for (int i = 0; i < context.height; ++i) {
         TgaReadIndexRow(context, context.line);
-        if (!FramePutLine(context.request, context.line, StoreRow(context, i), context.lineBytes)) return;
+        if (!FramePutSourceLine(context, context.line, StoreRow(context, i), context.lineBytes)) return;
     }
 }
 
@@ -32,7 +32,7 @@ void BlankRows(ReaderContext& context)
     if (Tga.depth != 8) ImageHeader.palette = StandardPalette;
     std::memset(context.line, 0, sizeof context.line);
     for (int i = 0; i < context.height; ++i)
-        if (!FramePutLine(context.request, context.line, StoreRow(context, i), context.lineBytes)) return;
+        if (!FramePutSourceLine(context, context.line, StoreRow(context, i), context.lineBytes)) return;
 }
 
 void SavePaletteForIndexPage(const ViewRequest& request)

@@ -9,7 +9,7 @@
 #include "display/xmem_store.h"
 #include "readers/tga_read.h"
 
-uint8_t TgaPixelRow[kMaxLineBytes * 4 + 4];
+uint8_t TgaPixelRow[kMaxSourcePixels * 4 + 4];
 
 namespace {
 
@@ -66,7 +66,7 @@ bool TgaRewind(ReaderContext& context)
 
 void TgaReadPixelRow(ReaderContext& context)
 {
-    const int width = std::min<int>(Tga.width, kMaxLineBytes);
+    const int width = std::min<int>(Tga.width, kMaxSourcePixels);
     if (Tga.jpegStage) {
         // The staging rows: blue, green, red per pixel, or one byte per gray pixel.
         const int rowLength = width * Tga.pixelBytes;
@@ -92,7 +92,7 @@ void TgaReadPixelRow(ReaderContext& context)
 void TgaReadIndexRow(ReaderContext& context, uint8_t* line)
 {
     TgaReadPixelRow(context);
-    const int width = std::min<int>(Tga.width, kMaxLineBytes);
+    const int width = std::min<int>(Tga.width, kMaxSourcePixels);
     const int bytes = Tga.pixelBytes;
     // An 8-bit index or gray value; of a wider gray pixel (gray with alpha) the gray byte.
     if (bytes == 1)
@@ -104,7 +104,7 @@ void TgaReadIndexRow(ReaderContext& context, uint8_t* line)
 bool TgaReadRgbRow(ReaderContext& context, uint8_t* rgb)
 {
     TgaReadPixelRow(context);
-    const int width = std::min<int>(Tga.width, kMaxLineBytes);
+    const int width = std::min<int>(Tga.width, kMaxSourcePixels);
     const uint8_t* p = TgaPixelRow;
     switch (Tga.pixelBytes) {
     case 2:

@@ -59,7 +59,7 @@ bool TgaRewind(ReaderContext& context);
 // The next row in file order as the file's pixels, pixelBytes each, into TgaPixelRow.
 // Pixels beyond the end of the data read as 0.
 void TgaReadPixelRow(ReaderContext& context);
-extern uint8_t TgaPixelRow[kMaxLineBytes * 4 + 4];
+extern uint8_t TgaPixelRow[kMaxSourcePixels * 4 + 4];
 
 // The next row as palette indices (the first byte of each pixel) into `line`.
 void TgaReadIndexRow(ReaderContext& context, uint8_t* line);

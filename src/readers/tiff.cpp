@@ -241,12 +241,12 @@ bool Supported(const ViewRequest& request)
 
 // The mode choice: a missing mode is not reported here; the menu of a single view may
 // still cancel.
-bool ChooseMode(const ViewRequest& request)
+bool ChooseMode(const ViewRequest& request, int width, int height)
 {
     ImageHeader.colourView = 1;
-    if (!request.arrayMode) FindVesaMode(Tiff.width, Tiff.height, kPackedPixelModel, 8);
+    if (!request.arrayMode) FindVesaMode(width, height, kPackedPixelModel, 8);
     if (request.imageCount == 1 && !request.arrayMode && !request.graphicsModeActive) {
-        SelectVesaMode(Tiff.width, Tiff.height);
+        SelectVesaMode(width, height);
         if (ViewOutcome == 27 || ViewOutcome == 1) {
             ImageStatus = kStatusCancelled;
             return false;
@@ -256,10 +256,12 @@ bool ChooseMode(const ViewRequest& request)
 }
 
 // The store: the rows and 1000 bytes more, twice that for 4 bits (a byte per pixel).
-bool OpenStore(const ViewRequest& request)
+bool OpenStore(const ViewRequest& request, const ReaderContext& context)
 {
     int64_t size = int64_t{Tiff.height} * XmemEven(Tiff.lineBytes) + kStoreSlack;
     if (Tiff.bitsPerPixel == 4) size *= 2;
+    // A picture shown reduced: its reduced rows, one byte a pixel or packed bits.
+    if (context.reduction) size = int64_t{context.reducer.height} * XmemEven(context.reducer.lineBytes) + kStoreSlack;
     int16_t& store = FrameStore(request);
     if (request.useAlternateStore) ImageHandle = kNoBlock;
     if (XmemOpen(static_cast<int32_t>(size), &store) != 1) {
@@ -313,6 +315,12 @@ void Show(ReaderContext& context)
     ImageHeader.height = Tiff.height;
     ImageHeader.lineBytes = Tiff.bitsPerPixel == 4 ? static_cast<uint16_t>(2 * Tiff.lineBytes) : Tiff.lineBytes;
     if (Tiff.bitsPerPixel == 4) ImageHeader.monoLineBytes = ImageHeader.lineBytes;
+    if (context.reduction) {
+        const RowReducer& r = context.reducer;
+        ImageHeader.width = ImageHeader.monoWidth = static_cast<uint16_t>(r.width);
+        ImageHeader.height = ImageHeader.monoHeight = static_cast<uint16_t>(r.height);
+        ImageHeader.lineBytes = ImageHeader.monoLineBytes = static_cast<uint16_t>(r.lineBytes);
+    }
     ProgressSetup(request, Tiff.height);
     EnableDefaultPaletteLoading();
     ProgressBox(kProgressDraw);
@@ -347,22 +355,27 @@ void ReadTiff(const ViewRequest& request)
 
     if (PanelWanted(request)) PanelFacts(request);
     RecordSummary(request.imageNumber, Tiff.width, Tiff.height, ColourCode());
-    if (LineTooLong()) {
-        ReportWidthLimit(request);
-        return;
-    }
     ImageHeader.monoWidth = Tiff.width;
     ImageHeader.monoHeight = Tiff.height;
     ImageHeader.monoLineBytes = Tiff.lineBytes;
     if (!Supported(request)) return;
 
     if (Tiff.bitsPerPixel != 1) ImageHeader.kind = ImageKind::TiffColour;
-    if (!ChooseMode(request)) return;
-    if (!request.imageAlreadyStored && !OpenStore(request)) return;
-
     context.width = Tiff.width;
     context.height = Tiff.height;
     context.lineBytes = Tiff.lineBytes;
+    // A line too long for the store's lines, or more rows than it holds: shown reduced.
+    const int storedBytes = Tiff.bitsPerPixel == 4 ? 2 * Tiff.lineBytes : Tiff.lineBytes;
+    if ((LineTooLong() || !StoreHolds(Tiff.height, storedBytes)) && !FrameStartReduction(context)) {
+        ReportWidthLimit(request);
+        return;
+    }
+    if (PanelWanted(request)) PanelReduction(request, 18, context.reduction);
+    const int shownWidth = context.reduction ? context.reducer.width : Tiff.width;
+    const int shownHeight = context.reduction ? context.reducer.height : Tiff.height;
+    if (!ChooseMode(request, shownWidth, shownHeight)) return;
+    if (!request.imageAlreadyStored && !OpenStore(request, context)) return;
+
     Show(context);
     FrameRelease();
 }

@@ -23,8 +23,9 @@ constexpr uint32_t kMaxStrips = 65536;
 uint8_t StripTable[kMaxStrips * 4];
 uint32_t StripsHeld = 0;
 
-// Bytes of one row before it is split into pixels, or a row of RGB.
-uint8_t RawRow[kMaxLineBytes * 3 + 4];
+// Bytes of one row before it is split into pixels, or a row of RGB (of a picture shown
+// reduced, up to kMaxSourcePixels pixels).
+uint8_t RawRow[kMaxSourcePixels * 3 + 4];
 
 int EntryBytes() { return Tiff.stripType == kTypeShort ? 2 : 4; }
 
@@ -112,7 +113,6 @@ bool ReadRgbRow(ReaderContext& context, uint8_t* rgb)
 
 void DecodeRows(ReaderContext& context)
 {
-    const ViewRequest& request = context.request;
     const bool nibbles = Tiff.bitsPerPixel == 4;
     const int stored = nibbles ? 2 * Tiff.lineBytes : Tiff.lineBytes;
     for (int row = 0; row < Tiff.height; ++row) {
@@ -125,8 +125,9 @@ void DecodeRows(ReaderContext& context)
         } else {
             TiffReadRow(context, context.line, Tiff.lineBytes);
         }
-        if (!FramePutLine(request, context.line, row, stored)) return;
+        if (!FramePutSourceLine(context, context.line, row, stored)) return;
     }
+    FrameFinishLines(context);
 }
 
 }  // namespace

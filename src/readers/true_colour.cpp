@@ -1,38 +1,80 @@
 // The passes of a true-colour read: count, choose, map.
 #include "readers/true_colour.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/settings.h"
 #include "colour/colour_reduction.h"
 #include "display/display_modes.h"
+#include "display/xmem_store.h"
 #include "ui/input.h"
 
 namespace {
 
 // One source row of red, green, blue triples.
-uint8_t SourceRow[kMaxLineBytes * 3];
+uint8_t SourceRow[kMaxSourcePixels * 3 + 4];
 
-bool ReadSourceRow(ReaderContext& context, const TrueColourSource& source)
+// The rows the colour reduction works on: the reader's, or when the picture is shown
+// reduced, the averages of its blocks, as each block is complete.
+struct ReducedRows {
+    ReaderContext& context;
+    const TrueColourSource& source;
+    int next = 0;   // the next source row in file order
+};
+
+// The next row to reduce: its pixels and its store row; nullptr at the end, or when a row
+// could not be read (ImageStatus 2) or the user aborted (ImageStatus 4). The abort test
+// and the progress step of a reduced picture go with every source row.
+const uint8_t* NextRow(ReducedRows& rows, int& storeRow, bool stepProgress)
 {
-    if (source.readRow(context, SourceRow)) return true;
-    ImageStatus = kStatusFailed;
-    return false;
+    ReaderContext& context = rows.context;
+    if (context.reduction == 0) {
+        if (rows.next >= context.height) return nullptr;
+        if (!rows.source.readRow(context, SourceRow)) {
+            ImageStatus = kStatusFailed;
+            return nullptr;
+        }
+        storeRow = StoreRow(context, rows.next++);
+        return SourceRow;
+    }
+    while (rows.next < context.height) {
+        if (!rows.source.readRow(context, SourceRow)) {
+            ImageStatus = kStatusFailed;
+            return nullptr;
+        }
+        const int row = StoreRow(context, rows.next++);
+        if (AbortRequested()) {
+            ImageStatus = kStatusCancelled;
+            return nullptr;
+        }
+        if (stepProgress) ProgressBox(kProgressStep);
+        if (const uint8_t* out = ReducerTake(context.reducer, SourceRow, row, storeRow)) return out;
+    }
+    if (ImageStatus != kStatusGoingOn) return nullptr;
+    return ReducerFinish(context.reducer, storeRow);
 }
 
-bool CountingPass(ReaderContext& context, const TrueColourSource& source)
+void StartRows(ReaderContext& context)
+{
+    if (context.reduction)
+        ReducerStart(context.reducer, ReduceBy::Averaging, context.reduction, context.width, context.height);
+}
+
+bool CountingPass(ReaderContext& context, const TrueColourSource& source, int width)
 {
     ProgressBox(kProgressMessage, "Building Histogram...");
-    for (int i = 0; i < context.height; ++i) {
-        if (!ReadSourceRow(context, source)) return false;
-        const uint8_t* p = SourceRow;
-        for (int x = 0; x < context.width; ++x, p += 3) CountPixel(p[0], p[1], p[2]);
-        if (AbortRequested()) {
+    StartRows(context);
+    ReducedRows rows{context, source};
+    int storeRow = 0;
+    while (const uint8_t* p = NextRow(rows, storeRow, false)) {
+        for (int x = 0; x < width; ++x, p += 3) CountPixel(p[0], p[1], p[2]);
+        if (context.reduction == 0 && AbortRequested()) {
             ImageStatus = kStatusCancelled;
             return false;
         }
     }
-    return true;
+    return ImageStatus == kStatusGoingOn;
 }
 
 }  // namespace
@@ -49,8 +91,8 @@ int ColourCountRow()
 void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, int colourCountRow)
 {
     const int method = Settings.PaletteMethod;
-    const int width = context.width > kMaxLineBytes ? kMaxLineBytes : context.width;
-    context.width = static_cast<uint16_t>(width);
+    const int width = context.reduction ? context.reducer.width : std::min<int>(context.width, kMaxLineBytes);
+    if (context.reduction == 0) context.width = static_cast<uint16_t>(width);
     ScreenPalette& palette = ImageHeader.palette;
 
     if (method == kPaletteStandard) {
@@ -58,7 +100,7 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
     } else {
         palette = ScreenPalette{};
         ClearColourHistogram();
-        if (!CountingPass(context, source)) return;
+        if (!CountingPass(context, source, width)) return;
         // Also in the second stage of a JPEG read, whose first stage drew the panel.
         ColourCountPlace place{PanelWanted(context.request), colourCountRow};
         if (!PaletteChoice(palette, place)) return;
@@ -70,17 +112,23 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
         if (method == kPaletteOptDith) ResetErrorDiffusion();
     }
 
-    for (int i = 0; i < context.height; ++i) {
-        if (!ReadSourceRow(context, source)) return;
-        const uint8_t* p = SourceRow;
+    StartRows(context);
+    ReducedRows rows{context, source};
+    int storeRow = 0;
+    while (const uint8_t* p = NextRow(rows, storeRow, true)) {
         uint8_t* out = context.line;
         if (method == kPaletteStandard) {
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapStandard(p[0] >> 2, p[1] >> 2, p[2] >> 2);
         } else if (method == kPaletteOptimize) {
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapOptimised(p[0], p[1], p[2]);
         } else {
-            for (int x = 0; x < width; ++x, p += 3) out[x] = ErrorDiffusion(p[0], p[1], p[2], x, palette);
+            ErrorDiffusionLine(p, width, out, palette);
         }
-        if (!FramePutLine(context.request, out, StoreRow(context, i), width)) return;
+        if (context.reduction == 0) {
+            if (!FramePutLine(context.request, out, storeRow, width)) return;
+        } else {
+            XmemPutLine(out, storeRow, width, FrameStore(context.request));
+            if (ImageStatus != kStatusGoingOn) return;
+        }
     }
 }

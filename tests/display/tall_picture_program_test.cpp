@@ -386,15 +386,17 @@ TEST(TallPictureProgram, TheWidestPictureWithThousandsOfRowsPansToItsLastCorner)
     ViewWithSteps(folder, "WIDE.GIF", Corners(1280, rows), 1280, rows, steps);
 }
 
-TEST(TallPictureProgram, PicturesTooLargeForExtendedMemoryAreRefusedWithAMessage)
+TEST(TallPictureProgram, PicturesTooLargeForExtendedMemoryAreShownAtHalfTheirSize)
 {
-    // 1280 x 65535 bytes are 81920 KB, more than the driver can give in one block.
+    // 1280 x 65535 bytes are 81920 KB, more than the driver can give in one block: every
+    // second pixel of every second row is kept, 640 x 32768.
     const struct {
         const char* name;
         std::string bytes;
+        uint8_t topLeft;   // the stored pixel (0, 0)
     } files[] = {
-        {"HUGE.GIF", CornersGif(1280, kMostRows)},
-        {"HUGE.BMP", Bmp(1280, kMostRows, RowIndex, 0)},   // the header promises, the store refuses
+        {"HUGE.GIF", CornersGif(1280, kMostRows), 2},
+        {"HUGE.BMP", Bmp(1280, kMostRows, RowIndex, 0), 0},   // the header promises, the file holds no row
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -403,15 +405,19 @@ TEST(TallPictureProgram, PicturesTooLargeForExtendedMemoryAreRefusedWithAMessage
         std::filesystem::create_directories(folder.path() + "/snaps");
         std::map<std::string, std::string> variables{
             {"KALEIDON_SNAPSHOTS", folder.path() + "/snaps"},
-            {"KALEIDON_SCRIPT", folder.Write("script.txt", "snap refused\nkey Esc\n")}};
+            {"KALEIDON_SCRIPT", folder.Write("script.txt", "snap shown\nkey Esc\n")}};
         ProgramRun run = RunProgram(KALEIDON_BINARY, {file.name}, variables, folder.path());
-        // A picture the run could not show ends it as bad data.
-        EXPECT_EQ(run.status, 65) << run.errorOutput;
-        EXPECT_EQ(run.errorOutput, "kaleidon: " + std::string(file.name) + ": ERROR allocating buffer for image\n");
-        Snapshot snap = ReadSnapshot(folder, "refused");
+        EXPECT_EQ(run.status, 0) << run.errorOutput;
+        EXPECT_EQ(run.errorOutput, "");
+        Snapshot snap = ReadSnapshot(folder, "shown");
         ASSERT_TRUE(snap.found);
-        EXPECT_EQ(snap.mode, "text");
-        EXPECT_NE(snap.text.find("ERROR allocating buffer for image"), std::string::npos) << snap.text;
+        ASSERT_NE(snap.mode, "text") << snap.text;
+        EXPECT_EQ(snap.At(0, 0), file.topLeft);
+        // The 8 x 8 square of the top left corner is 4 x 4 samples.
+        if (file.topLeft == 2) {
+            EXPECT_EQ(snap.At(3, 3), 2);
+            EXPECT_EQ(snap.At(4, 4), 1);
+        }
     }
 }
 

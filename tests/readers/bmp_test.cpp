@@ -199,15 +199,17 @@ TEST_F(BmpReader, TheOs2CoreHeaderAndLongerHeaders)
     }
 }
 
-TEST_F(BmpReader, PicturesUpTo1280PixelsWide)
+TEST_F(BmpReader, PicturesUpTo1280PixelsWideAreStoredWholeWiderOnesReduced)
 {
     struct Case {
         int64_t width;
         int bits;
-        bool read;
+        int shownWidth;   // 0: refused
     };
-    const Case cases[] = {{1280, 8, true},  {1281, 8, false}, {1280, 24, true}, {1280, 4, true},
-                          {1281, 4, false}, {-5, 8, false},   {65536 + 5, 8, false}};
+    // 1281 pixels are shown at 1/2; a width of 65536 or more (a negative one among them) has
+    // no reduction that fits.
+    const Case cases[] = {{1280, 8, 1280},  {1281, 8, 641}, {1280, 24, 1280}, {1280, 4, 1280},
+                          {1281, 4, 641}, {-5, 8, 0},     {65536 + 5, 8, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " pixels of " << c.bits << " bits");
         Fresh();
@@ -219,12 +221,13 @@ TEST_F(BmpReader, PicturesUpTo1280PixelsWide)
         std::string bytes = bmp.Bytes();
         if (c.width > 0) bytes += std::string(static_cast<size_t>(2 * bmp.RowBytes()), '\x03');
         PictureOutcome got = ReadPicture(ReadBmp, Make("WIDE.BMP", bytes));
-        EXPECT_EQ(got.viewed, c.read);
-        if (c.read) {
-            EXPECT_EQ(got.header.width, c.width);
-            // Bytes of 03h: the last pixel (odd) is 3 at 4 bits as at 8.
+        EXPECT_EQ(got.viewed, c.shownWidth != 0);
+        if (c.shownWidth) {
+            EXPECT_EQ(got.header.width, c.shownWidth);
+            // Bytes of 03h: the last pixel (odd) is 3 at 4 bits as at 8; at 1/2 the last
+            // sample is pixel 1280, a high nibble, 0.
             if (c.bits != 24) {
-                EXPECT_EQ(got.At(static_cast<int>(c.width) - 1, 1), 3);
+                EXPECT_EQ(got.At(c.shownWidth - 1, got.rows - 1), c.bits == 4 && c.shownWidth != c.width ? 0 : 3);
             }
         } else {
             EXPECT_EQ(got.messages, std::vector<std::string>{"ERROR Max image width of 1280 bytes"});

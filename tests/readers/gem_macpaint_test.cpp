@@ -320,8 +320,9 @@ const CorpusCase kImgCases[] = {
     {"bad/craft__planes-4.img", "Invalid IMG format", "four planes"},
     {"bad/craft__version-2.img", "Invalid IMG format", "version 2"},
     {"bad/craft__width-0.img", "", "no pixels"},
-    {"bad/craft__width-65535.img", "ERROR Max image width of 1280 bytes", "8192 bytes a line"},
-    {"bad/craft__height-65535-vrep.img", "ERROR allocating buffer for image", "1280 x 65535 bytes"},
+    // Reduced to fit the store, and then the last line overruns its bytes.
+    {"bad/craft__width-65535.img", "", "8192 bytes a line"},
+    {"bad/craft__height-65535-vrep.img", "", "1280 x 65535 bytes"},
     {"bad/craft__solid-runs-overshoot.img", "", "the last line overruns its bytes"},
     {"bad/craft__bitstring-overshoot.img", "", "the last line overruns its bytes"},
     {"bad/craft__pattern-run-65025-bytes.img", "", "the last line overruns its bytes"},

@@ -96,8 +96,9 @@ constexpr Departure kDepartures[] = {
     // Minimum code size 11: only 2 to 8 are taken.
     {"pillow__issue_2811.gif", "ERROR 7 reading GIF file ", Decoder::Pillow},
     {"pygif__max-codes.gif", "ERROR 7 reading GIF file ", Decoder::Pillow},
-    // A logical screen wider than any stored line.
-    {"pygif__max-width.gif", "ERROR Max image width of 1280 bytes", Decoder::Pillow},
+    // A logical screen wider than any stored line (65535 x 1): kept reduced, viewed and not
+    // compared (the reduction has tests of its own).
+    {"pygif__max-width.gif", nullptr, Decoder::Pillow},
     // Disposal: Pillow restores the first frame of a file to itself (disposal 3) and fills
     // a disposed rectangle with colour 0 of the frame's own local table (disposal 2), or
     // leaves it as the frame drew it. The reader restores what was there before the frame
@@ -220,24 +221,24 @@ constexpr BadFile kBadFiles[] = {
     {"gdkpixbuf__bug778584.gif", "Invalid GIF format"},
     {"gdkpixbuf__hang_114.gif", "ERROR 4 reading GIF file "},   // a code past the table
     {"gdkpixbuf__icc-color-profile-empty.gif", nullptr},
-    {"gdkpixbuf__invalid.1.gif", "ERROR Max image width of 1280 bytes"},
-    {"gdkpixbuf__invalid.2.gif.disabled", "ERROR Max image width of 1280 bytes"},
-    {"gdkpixbuf__invalid.3.gif.disabled", "ERROR Max image width of 1280 bytes"},
+    {"gdkpixbuf__invalid.1.gif", "ERROR reading GIF file"},   // a screen too wide is reduced; its data end at once
+    {"gdkpixbuf__invalid.2.gif.disabled", "ERROR reading GIF file"},
+    {"gdkpixbuf__invalid.3.gif.disabled", "ERROR reading GIF file"},
     {"gdkpixbuf__valid.1.gif", nullptr},
     {"imagers__issue_1455_oversized.gif", nullptr},   // image larger than the screen
     {"imagers__oob.gif", nullptr},
     {"imagers__zero-loop-count.gif", "ERROR reading GIF file"},
-    {"imggif__issue-101-infinite-empty-loop.gif", "ERROR Max image width of 1280 bytes"},
+    {"imggif__issue-101-infinite-empty-loop.gif", "ERROR 7 reading GIF file "},   // its wide screen shown reduced, then a bad code size
     {"imggif__issue-117-out-of-range.gif", "ERROR 7 reading GIF file "},   // code size 0
     {"imggif__issue-209-extension-block-type.gif", nullptr},   // an unknown extension: passed over
     {"imggif__issue-96-small-codesize.gif", "ERROR 7 reading GIF file "},
     {"libgd__bad_magic.gif", "Invalid GIF format"},
     {"libgd__bug00005_0.gif", "ERROR reading GIF file"},
-    {"libgd__bug00005_1.gif", "ERROR Max image width of 1280 bytes"},
-    {"libgd__bug00005_2.gif", "ERROR allocating buffer for image"},   // an image of 65535 x 65535: no store that high
+    {"libgd__bug00005_1.gif", "ERROR reading GIF file"},
+    {"libgd__bug00005_2.gif", nullptr},   // an image of 65535 x 65535: shown reduced to fit the store
     {"libgd__bug00005_3.gif", "ERROR 7 reading GIF file "},
     {"libgd__no_trailer.gif", nullptr},
-    {"libgd__ossfuzz5700.gif", "ERROR Max image width of 1280 bytes"},
+    {"libgd__ossfuzz5700.gif", "ERROR 7 reading GIF file "},   // 8224 x 8224, shown reduced, then a bad code size
     {"libgd__truncated_lzw.gif", "ERROR 3 reading GIF file "},
     {"libvips__invalid_multiframe.gif", "ERROR 4 reading GIF file "},
     {"libvips__truncated.gif", "ERROR 3 reading GIF file "},
@@ -258,7 +259,7 @@ constexpr BadFile kBadFiles[] = {
     {"pygif__invalid-colors.gif", nullptr},
     {"pygif__invalid-transparent.gif", nullptr},
     {"pygif__invalid-utf8-comment.gif", nullptr},
-    {"pygif__max-size.gif", "ERROR Max image width of 1280 bytes"},
+    {"pygif__max-size.gif", "ERROR reading GIF file"},
     {"pygif__missing-pixels.gif", nullptr},
     {"pygif__no-clear-and-eoi.gif", "ERROR 3 reading GIF file "},
     {"pygif__no-clear.gif", nullptr},

@@ -464,14 +464,17 @@ TEST_F(GifReader, BrokenFilesGiveTheirMessages)
 
 TEST_F(GifReader, LogicalScreenWidthLimit)
 {
+    // Up to 1280 the screen is stored whole; one pixel more and it is kept sampled at 1/2.
     for (int width : {1280, 1281}) {
         SCOPED_TRACE(width);
         GifBuilder gif(width, 2, DistinctColours(4));
         gif.Image({0, 0, 4, 2, Filled(4, 2, 1), {}, false});
         GifOutcome got = Read(Make("LIMIT.GIF", gif.Bytes()));
-        EXPECT_EQ(got.viewed, width == 1280);
-        EXPECT_EQ(Showed(got, "ERROR Max image width of 1280 bytes"), width == 1281);
-        // The summary is written before the checks.
+        EXPECT_TRUE(got.viewed);
+        EXPECT_FALSE(Showed(got, "ERROR Max image width of 1280 bytes"));
+        EXPECT_EQ(got.width, width == 1280 ? 1280 : 641);
+        EXPECT_EQ(got.height, width == 1280 ? 2 : 1);
+        // The summary is written before the checks, with the picture's own size.
         EXPECT_EQ(ImageSummary[1].width, 4);
         TearDown();
         SetUp();

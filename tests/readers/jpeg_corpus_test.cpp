@@ -67,6 +67,7 @@ struct Boxes {
     const char* name;
     std::vector<std::string> messages;   // the boxes the reader shows, in order
     bool shown;
+    bool reduced = false;                // shown reduced: its reduction has tests of its own
 };
 const Boxes kBoxes[] = {
     {"gdkpixbuf__bug753605-atsize.jpg", {"Premature EOF in JPEG file"}, true},
@@ -74,9 +75,9 @@ const Boxes kBoxes[] = {
     {"jpegdec__extraneous-data.jpg", {"Corrupt JPEG data: 3 extraneous bytes"}, true},
     {"jpegdec__jpg-cmyk-1.jpg", {"Unsupported color conversion request"}, false},
     {"jpegdec__mjpeg.jpg", {"Corrupt JPEG data: 6 extraneous bytes"}, true},
-    {"libgd__bug_double_free.jpg", {"Corrupt JPEG data: premature end of d", "ERROR Max image width of 1280 bytes"}, false},
+    {"libgd__bug_double_free.jpg", {"Corrupt JPEG data: premature end of d"}, true, true},
     {"pillow__pil_sample_cmyk.jpg", {"Unsupported color conversion request"}, false},
-    {"pillow__ultrahdr.jpg", {"Premature EOF in JPEG file", "ERROR Max image width of 1280 bytes"}, false},
+    {"pillow__ultrahdr.jpg", {"Premature EOF in JPEG file"}, true, true},
     {"serenity__12-bit-progressive.jpg", {"Unsupported JPEG data precision 12"}, false},
     {"serenity__12-bit.jpg", {"Unsupported JPEG data precision 12"}, false},
     {"serenity__random_bytes_between_segments.jpg", {"Corrupt JPEG data: 255 extraneous byt"}, true},
@@ -251,7 +252,7 @@ TEST_F(JpegCorpus, EveryFileIsShownAsTheIndependentDecoderDecodesItOrGetsItsMess
         for (const Boxes& b : kBoxes)
             if (name == b.name) boxes = &b;
         if (boxes)
-            ReadAndCompare("jpeg/" + name, boxes->messages, boxes->shown, boxes->shown);
+            ReadAndCompare("jpeg/" + name, boxes->messages, boxes->shown, boxes->shown && !boxes->reduced);
         else
             ReadAndCompare("jpeg/" + name, {}, true, true);
     }

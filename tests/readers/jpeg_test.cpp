@@ -218,7 +218,7 @@ TEST_F(JpegReader, FailuresShowTheirMessageCutTo37CharactersAndReleaseEverything
     }
 }
 
-TEST_F(JpegReader, NoModeNoMemoryAndTooWideAreRefusedWithTheirMessages)
+TEST_F(JpegReader, NoModeAndNoMemoryAreRefusedWithTheirMessages)
 {
     struct Case {
         const char* name;
@@ -231,8 +231,6 @@ TEST_F(JpegReader, NoModeNoMemoryAndTooWideAreRefusedWithTheirMessages)
         {"no VESA mode fits", 400, 300, {}, 65535, {"No VESA mode found"}},
         {"the staging store does not fit", 300, 300, {0x100, 0x101}, 200,
          {"ERROR allocating buffer for image", "Not enough XMEM for temp file"}},
-        {"wider than a stored line", 1290, 10, {0x100, 0x101, 0x103, 0x105, 0x107}, 65535,
-         {"ERROR Max image width of 1280 bytes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -91,11 +91,12 @@ constexpr Expected kPcxExpected[] = {
     {"bad/craft__8bit-4planes.pcx", nullptr, "", "four planes of 8 bits"},
     {"bad/craft__8bit-bpl0.pcx", "Invalid PCX format", nullptr, "bytes per line 0"},
     {"bad/craft__8bit-xmax-below-xmin.pcx", "Invalid PCX format", nullptr, "x max 10 below x min 100"},
-    {"bad/craft__24bit-width4000-bpl4000.pcx", "ERROR Max image width of 1280 bytes", nullptr, "4000 pixels"},
-    {"bad/craft__24bit-width65535-bpl2.pcx", "ERROR Max image width of 1280 bytes", nullptr, "65535 pixels"},
-    // 65535 rows of 1280 bytes in a file of a few hundred bytes: more than the store holds.
-    {"bad/craft__24bit-width1280-h65535.pcx", "ERROR allocating buffer for image", nullptr, "65535 rows"},
-    {"bad/craft__8bit-height-65535-tiny.pcx", "ERROR allocating buffer for image", nullptr, "65535 rows"},
+    // Wider than a stored line, or 65535 rows of 1280 bytes (more than the store holds) in
+    // a file of a few hundred bytes: shown reduced (the reduction has tests of its own).
+    {"bad/craft__24bit-width4000-bpl4000.pcx", nullptr, "", "4000 pixels"},
+    {"bad/craft__24bit-width65535-bpl2.pcx", nullptr, "", "65535 pixels"},
+    {"bad/craft__24bit-width1280-h65535.pcx", nullptr, "", "65535 rows"},
+    {"bad/craft__8bit-height-65535-tiny.pcx", nullptr, "", "65535 rows"},
     // A width beyond what the plane lines hold: shown as wide as the lines, as netpbm does
     // ("truncating image"). Pillow takes the line length from the width and misreads the
     // first and refuses the others; it is followed on a copy as wide as the lines, which
@@ -180,7 +181,7 @@ constexpr Expected kBmpExpected[] = {
     {"bad/bmpsuite-q__rgba64.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "64 bits"},
     {"bad/bmpsuite-x__ba-bm.bmp", "Invalid BMP file", nullptr, "header size 1723714, width 0, height 52953088"},
     {"bad/imagers__Bad_height.bmp", "Invalid BMP file", nullptr, "header size 40, width 6, height 2147483647"},
-    {"bad/imagers__Bad_unusual_extend_buffer_usage.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 2554"},
+    {"bad/imagers__Bad_unusual_extend_buffer_usage.bmp", "Only supports noncompressed BMPs", nullptr, "width 2554, reducible, but compressed"},
     {"bad/imagers__Bad_width.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 2147483647"},
     {"bad/imagers__V5_A8_R8_G8_B8_Rgb_BadMask.bmp", "Only supports 4,8 & 24 bit BMPs", nullptr, "32 bits"},
     {"bad/imagers__rle_overflow.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
@@ -237,8 +238,8 @@ constexpr Expected kBmpExpected[] = {
     {"imagick__input.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
     {"wuffs__bricks-dither.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
     {"wuffs__bricks-gray.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
-    {"gen-netpbm__w1281-24.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 1281"},
-    {"bad/afl__firefox-bmp-leak.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 3616"},
+    {"gen-netpbm__w1281-24.bmp", nullptr, "", "width 1281: shown reduced to 641"},
+    {"bad/afl__firefox-bmp-leak.bmp", "Only supports noncompressed BMPs", nullptr, "width 3616, reducible, but compressed"},
     {"bad/gdkpixbuf__bmp-line-overflow.bmp", "ERROR Max image width of 1280 bytes", nullptr, "width 1073741825"},
     {"bad/gdkpixbuf__invalid.1.bmp", "Only supports noncompressed BMPs", nullptr, "compression 2566914247"},
     {"bad/imagers__imagemagick_invalid_run_length_issue_2321.bmp", "Only supports noncompressed BMPs", nullptr, "run-length coded (8 bits)"},
@@ -246,9 +247,9 @@ constexpr Expected kBmpExpected[] = {
     {"bad/serenity__oss-fuzz-testcase-62541.bmp", "Invalid BMP file", nullptr, "an icon: data offset beyond the end of the file"},
     {"bad/craft__height-0x80000000.bmp", "Invalid BMP file", nullptr, "height -2147483648"},
     {"bad/gdkpixbuf__cve-2015-4491.bmp", "Invalid BMP file", nullptr, "height 1509949441"},
-    // 65535 rows of 1280 pixels in a few kilobytes: more than the store holds.
-    {"bad/craft__24bit-1280x65535-tiny.bmp", "ERROR allocating buffer for image", nullptr, "65535 rows"},
-    {"bad/craft__8bit-1280x65535-tiny.bmp", "ERROR allocating buffer for image", nullptr, "65535 rows"},
+    // 65535 rows of 1280 pixels in a few kilobytes: more than the store holds, shown reduced.
+    {"bad/craft__24bit-1280x65535-tiny.bmp", nullptr, "", "65535 rows"},
+    {"bad/craft__8bit-1280x65535-tiny.bmp", nullptr, "", "65535 rows"},
     // 16000 rows of 1280 pixels in 15 KB: the rows the file holds, the rest 0; every
     // decoder refuses it as cut short.
     {"bad/craft__24bit-1280x16000.bmp", nullptr, "", "16000 rows, 15 KB"},

@@ -234,18 +234,21 @@ TEST_F(PcxReader, ARunGoesOnFromPlaneToPlaneButNotIntoTheNextLine)
     EXPECT_EQ(got.Row(2), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 9}));
 }
 
-TEST_F(PcxReader, LinesOfUpTo1280BytesAreRead)
+TEST_F(PcxReader, LinesOfUpTo1280BytesAreStoredAsTheyAreLongerOnesReduced)
 {
     struct Case {
         int bits, planes, width, bytesPerLine;
-        bool read;
+        int shownWidth;   // the stored picture's width
+        int rowBytes;     // its stored line
     };
     const Case cases[] = {
-        {8, 1, 1280, 1280, true},  {8, 1, 1280, 1282, false}, {8, 1, 1281, 1281, false},
-        {1, 4, 1280, 160, true},   {1, 4, 1280, 161, false},  {1, 3, 1280, 160, true},
-        {8, 3, 1280, 1280, true},  {8, 3, 1281, 1282, false},
+        {8, 1, 1280, 1280, 1280, 1280}, {1, 4, 1280, 160, 1280, 1280}, {1, 3, 1280, 160, 1280, 1280},
+        {8, 3, 1280, 1280, 1280, 1280},
         // Plane lines longer than the picture: only the width counts for colour planes.
-        {8, 3, 1000, 1500, true},
+        {8, 3, 1000, 1500, 1000, 1000},
+        // Lines too long: a line of the picture's own pixels, or every second one.
+        {8, 1, 1280, 1282, 1280, 1280}, {8, 1, 1281, 1281, 641, 641}, {1, 4, 1288, 161, 644, 644},
+        {8, 3, 1281, 1282, 641, 641},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits x " << c.planes << ", width " << c.width << ", "
@@ -259,18 +262,18 @@ TEST_F(PcxReader, LinesOfUpTo1280BytesAreRead)
         pcx.bytesPerLine = c.bytesPerLine;
         pcx.lines.assign(2, std::vector<uint8_t>(static_cast<size_t>(c.planes * c.bytesPerLine), 0x11));
         PictureOutcome got = ReadPicture(ReadPcx, Make("WIDE.PCX", pcx.Bytes()));
-        EXPECT_EQ(got.viewed, c.read);
-        if (c.read) {
-            EXPECT_EQ(got.header.width, c.width);
-            // The last pixel of the last row: 11h in every plane sets every bit of it.
-            if (c.planes == 1) {
-                EXPECT_EQ(got.At(got.rowBytes - 1, 1), 0x11);
-            }
-            if (c.bits == 1) {
-                EXPECT_EQ(got.At(got.rowBytes - 1, 1), (1 << c.planes) - 1);
-            }
-        } else {
-            EXPECT_TRUE(got.Said("ERROR Max image width of 1280 bytes")) << got.FirstMessage();
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(got.header.width, c.shownWidth);
+        EXPECT_EQ(got.rowBytes, c.rowBytes);
+        // The last pixel of the last row: 11h in every plane sets every bit of it.
+        const int last = got.rows - 1;
+        if (c.planes == 1) {
+            EXPECT_EQ(got.At(got.rowBytes - 1, last), 0x11);
+        }
+        // Of bit planes of 11h only the pixels 3 and 7 of each byte are set: at 1/2 none is
+        // a sample.
+        if (c.bits == 1) {
+            EXPECT_EQ(got.At(got.rowBytes - 1, last), c.shownWidth == c.width ? (1 << c.planes) - 1 : 0);
         }
     }
 }

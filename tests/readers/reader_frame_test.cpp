@@ -132,7 +132,7 @@ TEST_F(ReaderFrame, RefusalsSayWhyAndStillRecordTheSummary)
     };
     const Case cases[] = {
         {"a line of 1280 bytes is taken", TestFile(1280, 2, false), nullptr},
-        {"1281 is refused", TestFile(1281, 2, false), "ERROR Max image width of 1280 bytes"},
+        {"1281 is shown reduced", TestFile(1281, 2, false), nullptr},
         {"the format's own limit", TestFile(13, 2, false), "ERROR 13 is not allowed"},
         {"header too short", "TF\x05", "Invalid test file"},
     };

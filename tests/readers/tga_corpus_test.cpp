@@ -90,9 +90,10 @@ constexpr BadFile kBadFiles[] = {
     // netpbm the colour count; ImageMagick shows the picture.
     {"craft__cmap-first-0-len-65535.tga", nullptr},
     {"craft__cmap-first-65535-len-65535.tga", "Invalid TGA file"},   // ends inside the map
-    // 65535 rows of 1280 pixels in a few hundred bytes: the store cannot hold them.
-    {"craft__gray-rle-1280x65535-tiny.tga", "ERROR allocating buffer for image"},
-    {"craft__rle-1280x65535-tiny.tga", "ERROR allocating buffer for image"},
+    // 65535 rows of 1280 pixels in a few hundred bytes: more than the store holds, shown
+    // reduced.
+    {"craft__gray-rle-1280x65535-tiny.tga", nullptr},
+    {"craft__rle-1280x65535-tiny.tga", nullptr},
     // No pixel at all after the header and the identification field: black, as every
     // file cut short shows its missing pixels (all three decoders refuse them).
     {"craft__id-255-only.tga", nullptr},
@@ -110,9 +111,10 @@ constexpr BadFile kBadFiles[] = {
     // for colours, ImageMagick for the gray of those colours, Pillow refuses.
     {"craft__type3-depth32.tga", nullptr},
     {"imagers__sixteen-bit-gray-colormap2.tga", nullptr},
-    {"gdkpixbuf__overflow.tga", "ERROR Max image width of 1280 bytes"},
-    {"libgd__heap_overflow_2.tga", "ERROR Max image width of 1280 bytes"},
-    {"imagers__slice-copy-length.tga", "ERROR Max image width of 1280 bytes"},
+    // Wider than a stored line: shown reduced, the pixels the file lacks black.
+    {"gdkpixbuf__overflow.tga", nullptr},
+    {"libgd__heap_overflow_2.tga", nullptr},
+    {"imagers__slice-copy-length.tga", nullptr},
     {"gdkpixbuf__valid.1.tga", nullptr, Reference::Pillow},
     {"imagers__bad-color-map.tga", "Invalid TGA file"},            // id field beyond the end
     {"imagers__flip-zero-height.tga", "Invalid TGA file"},         // id field beyond the end

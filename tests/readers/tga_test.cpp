@@ -463,7 +463,7 @@ TEST_F(TgaReader, RefusalsSayWhyAndStillRecordTheSummary)
     };
     const Case cases[] = {
         {"1280 pixels a row are taken", header(1280, 1, 8).Bytes(), nullptr, 1280},
-        {"1281 are refused", header(1281, 1, 8).Bytes(), "ERROR Max image width of 1280 bytes", 1281},
+        {"1281 are shown reduced", header(1281, 1, 8).Bytes(), nullptr, 1281},
         {"15 bits a pixel", header(3, 1, 15).Bytes(), "Only supports 8,16,24,32 bit TGAs", 3},
         {"1 bit a pixel", header(3, 1, 1).Bytes(), "Only supports 8,16,24,32 bit TGAs", 3},
         {"no width", header(0, 5, 8).Bytes(), "Invalid TGA file", 0},

@@ -56,9 +56,7 @@ constexpr const char* kDepth = "Only BW,16c,256c,24bit TIFFs supporte";   // as 
 constexpr const char* kInvalid = "Invalid TIF format";
 constexpr const char* kSize = "Invalid TIFF width/height";
 constexpr const char* kVersion = "TIFF Version not supported";
-constexpr const char* kWidth = "ERROR Max image width of 1280 bytes";
 constexpr const char* kUnpacking = "ERROR Unpacking TIF file";
-constexpr const char* kAllocation = "ERROR allocating buffer for image";
 
 constexpr Expected kExpected[] = {
     // LZW and the CCITT codings.
@@ -385,21 +383,22 @@ constexpr Expected kExpected[] = {
     {"tiff/exiftool__PhaseOne.iiq", kSize, "width 1, height 1"},
     {"tiff/libgd__test_two_ifds.tif", kSize, "width 1, height 1"},
     {"tiff/pillow__child_ifd_jpeg.tiff", kSize, "width 1, height 1"},
-    // Rows longer than the 1280-byte line (24-bit rows store a byte per pixel).
-    {"tiff/bad/afl__libtiff-uninit-mem.tif", kWidth, "3616x32"},
-    {"tiff/bad/craft__1bit-2G-x-2G.tif", kWidth, "2147483647x2147483647"},
-    {"tiff/bad/craft__4bit-width-2562.tif", kWidth, "2562x4"},
-    {"tiff/bad/craft__rgb24-width-4000.tif", kWidth, "4000x3"},
-    {"tiff/bad/craft__rgb24-width-65535.tif", kWidth, "65535x2"},
-    {"tiff/bad/gdkpixbuf__bug784903-overflow-dimensions.tiff", kWidth, "32800x65527"},
-    {"tiff/bad/pillow__crash-2020-10-test.tif", kWidth, "5376x1"},
-    {"tiff/bad/pillow__crash-63b1dffefc8c075ddc606c0a2f5fdc15ece78863.tif", kWidth, "65534x4"},
-    {"tiff/bad/qtif__corrupt-data.tif", kWidth, "1936x1288"},
-    {"tiff/exiv2__IMG_1361.dng", kWidth, "4032x3024"},
-    {"tiff/gen-netpbm__w1281-rgb.tif", kWidth, "1281x40"},
-    // A store larger than the extended memory.
-    {"tiff/bad/craft__1bit-10240x65535-packbits-tiny.tif", kAllocation, "II 10240x65535, bps 1, spp 1, PackBits, min-is-white, 1 stri"},
-    {"tiff/bad/craft__packbits-1280x65535-tiny.tif", kAllocation, "II 1280x65535, bps 8, spp 1, PackBits, min-is-black, 1 strip"},
+    // Rows longer than the 1280-byte line (24-bit rows store a byte per pixel), or more
+    // rows than the store holds: shown reduced (the reduction has tests of its own), unless
+    // the file fails otherwise.
+    {"tiff/bad/afl__libtiff-uninit-mem.tif", kCompression, "3616x32"},
+    {"tiff/bad/craft__1bit-2G-x-2G.tif", kUnpacking, "2147483647x2147483647"},
+    {"tiff/bad/craft__4bit-width-2562.tif", nullptr, "2562x4", false, Reference::None},
+    {"tiff/bad/craft__rgb24-width-4000.tif", nullptr, "4000x3", false, Reference::None},
+    {"tiff/bad/craft__rgb24-width-65535.tif", kUnpacking, "65535x2"},
+    {"tiff/bad/gdkpixbuf__bug784903-overflow-dimensions.tiff", kCompression, "32800x65527"},
+    {"tiff/bad/pillow__crash-2020-10-test.tif", kCompression, "5376x1"},
+    {"tiff/bad/pillow__crash-63b1dffefc8c075ddc606c0a2f5fdc15ece78863.tif", kCompression, "65534x4"},
+    {"tiff/bad/qtif__corrupt-data.tif", kCompression, "1936x1288"},
+    {"tiff/exiv2__IMG_1361.dng", kCompression, "4032x3024"},
+    {"tiff/gen-netpbm__w1281-rgb.tif", nullptr, "1281x40", false, Reference::None},
+    {"tiff/bad/craft__1bit-10240x65535-packbits-tiny.tif", nullptr, "II 10240x65535, bps 1, spp 1, PackBits, min-is-white, 1 stri", false, Reference::None},
+    {"tiff/bad/craft__packbits-1280x65535-tiny.tif", nullptr, "II 1280x65535, bps 8, spp 1, PackBits, min-is-black, 1 strip", false, Reference::None},
     // No row in the file: tiles (no strips), rows per strip 0, strips beyond the end, a strip
     // shorter than a row.
     {"tiff/bad/craft__rows-per-strip-0-2-strips.tif", kUnpacking, "II 16x16, bps 8, spp 1, none, min-is-black, 2 strip(s), rows"},

@@ -385,7 +385,6 @@ TEST_F(TiffReader, HeaderAndFormatChecksGiveTheirMessages)
         change(tiff);
         return tiff.Bytes();
     };
-    const std::string tooWide = "ERROR Max image width of 1280 bytes";
     struct Case {
         std::string bytes;
         std::string message;
@@ -408,10 +407,6 @@ TEST_F(TiffReader, HeaderAndFormatChecksGiveTheirMessages)
         {make([](TiffFile& t) { t.bits = {4, 4}; t.samples = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8}; t.photometric = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {1}; t.photometric = 4; }), "Only BW,16c,256c,24bit TIFFs supported"},
-        {make([](TiffFile& t) { t.bits = {8}; t.width = 1281; }), tooWide},
-        {make([](TiffFile& t) { t.bits = {4}; t.width = 1281; }), tooWide},
-        {make([](TiffFile& t) { t.width = 10241; }), tooWide},
-        {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.width = 1281; }), tooWide},
         // An EPS header without a preview offset: the file is read as a TIFF from its start.
         {Eps("%!PS\n", "", 0).replace(20, 4, std::string(4, '\0')), "Invalid TIF format"},
     };
