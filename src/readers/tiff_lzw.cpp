@@ -3,9 +3,9 @@
 // TIFF writer follows). A full table is kept as it is until the next clear code.
 //
 // The first LZW writers (before TIFF 5.0) packed codes lowest bit first, as GIF does, and
-// widened them only when the table reached the limit. Their data starts without a clear
-// code, with a first byte of 0 and bit 0 of the second set, which new data never does (it
-// starts with the clear code, 80h); libtiff tells the two apart so, and so does this.
+// widened them only when the table reached the limit. Their data starts with the clear
+// code so packed, a byte of 0 and then one with bit 0 set, where new data starts with 80h;
+// libtiff tells the two apart so, and so does this.
 #include <cstring>
 
 #include "readers/tiff_decoders.h"
