@@ -25,7 +25,7 @@ struct BitSource {
     size_t bits;       // in all
     size_t at = 0;     // the next bit
 
-    size_t Left() const { return bits - at; }
+    size_t Left() const { return at < bits ? bits - at : 0; }
     // The next 13 bits, zeros past the end.
     int Peek() const
     {
@@ -36,7 +36,11 @@ struct BitSource {
         }
         return value;
     }
-    int Bit() { return at < bits ? data[at >> 3] >> (7 - (at++ & 7)) & 1 : (at++, 0); }
+    int Bit()
+    {
+        const size_t p = at++;
+        return p < bits ? data[p >> 3] >> (7 - (p & 7)) & 1 : 0;
+    }
 };
 
 // A code from `table`; false when none begins here or the data ends inside it.
@@ -128,7 +132,7 @@ bool FindEol(BitSource& in)
     int zeros = 0;
     while (in.Left() > 0) {
         if (in.Bit() == 0) {
-            ++zeros;
+            if (zeros < 11) ++zeros;
         } else if (zeros >= 11) {
             return true;
         } else {
