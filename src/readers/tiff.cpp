@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "core/process_state.h"
 #include "display/display_modes.h"
@@ -71,6 +72,37 @@ uint16_t FirstOfValues(ByteReader& file, const uint8_t* entry)
     return read ? TiffGet16(value) : 0;
 }
 
+TiffArray ArrayOf(const uint8_t* entry)
+{
+    TiffArray array{TiffGet16(entry + 2), TiffGet32(entry + 4), {}};
+    std::memcpy(array.field, entry + 8, sizeof array.field);
+    return array;
+}
+
+// The tags of the codings, layouts and orientations read by the whole decoding.
+void TakeLaterEntry(ByteReader& file, const uint8_t* entry)
+{
+    switch (TiffGet16(entry)) {
+    case 266: Tiff.fillOrder = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 274: Tiff.orientation = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 279: Tiff.stripCounts = ArrayOf(entry); break;
+    case 292: Tiff.t4Options = EntryValue(entry); break;
+    case 317: Tiff.predictor = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 322:
+        Tiff.tileWidth = EntryValue(entry);
+        Tiff.tiled = true;
+        break;
+    case 323: Tiff.tileLength = EntryValue(entry); break;
+    case 324:
+        Tiff.tileOffsets = ArrayOf(entry);
+        Tiff.tiled = true;
+        break;
+    case 325: Tiff.tileCounts = ArrayOf(entry); break;
+    case 339: Tiff.sampleFormat = FirstOfValues(file, entry); break;
+    default: break;   // every other tag is not needed
+    }
+}
+
 void TakeEntry(ByteReader& file, const uint8_t* entry)
 {
     const uint16_t tag = TiffGet16(entry);
@@ -96,7 +128,7 @@ void TakeEntry(ByteReader& file, const uint8_t* entry)
         Tiff.colourMap = true;
         Tiff.colourMapOffset = TiffGet32(entry + 8);
         break;
-    default: break;   // strip byte counts (279) and every other tag are not needed
+    default: TakeLaterEntry(file, entry); break;
     }
 }
 
@@ -115,6 +147,11 @@ bool ReadDirectory(ByteReader& file, uint32_t directoryOffset)
 }
 
 constexpr uint16_t kPhotometricRgb = 2, kPhotometricPalette = 3;
+
+bool IsFax(uint16_t compression)
+{
+    return compression == kTiffFaxRle || compression == kTiffFax3 || compression == kTiffFax4;
+}
 
 // The palette before any colour map: the gray ramp, whose first 16 entries a 4-bit picture
 // needs as 16 steps from black to white (levels n x 17 of 255, as 8-bit levels are taken).
@@ -160,6 +197,8 @@ const char* CompressionName(uint16_t compression)
     case 3: return "(3)CCITT grp 3 FAX";
     case 4: return "(4)CCITT grp 4 FAX";
     case 5: return "(5)LZW string-table";
+    case kTiffDeflate: return "(8)Deflate";
+    case kTiffDeflateOld: return "(32946)Deflate";
     case kTiffPackBits: return "PackBits/Run-length";
     default: return "";
     }
@@ -215,25 +254,59 @@ bool LineTooLong()
 // let in CIELab, YCbCr and CMYK samples, one 24-bit gray sample, or gray with alpha (2 x 4
 // bits), all of which would be shown as something they are not. A file without the
 // photometric tag is taken as gray or RGB by its samples.
+//
+// Beyond those, the whole decoding takes 16-bit gray and RGB samples (cut to 8 bits, not
+// as floating point) and samples in planes of their own; the fax codings only two colours.
 bool LayoutSupported()
 {
-    if (Tiff.planar != 1) return false;
+    if (Tiff.planar != 1 && Tiff.planar != 2) return false;
     const uint16_t bits = Tiff.bitsPerSample, photometric = Tiff.photometric;
+    if (bits == 16 && Tiff.sampleFormat == 3) return false;
+    if (IsFax(Tiff.compression) && Tiff.bitsPerPixel != 1) return false;
     if (Tiff.samplesPerPixel == 1)
-        return (bits == 1 || bits == 4 || bits == 8) &&
-               (!Tiff.photometricGiven || photometric <= 1 || photometric == kPhotometricPalette);
-    return Tiff.samplesPerPixel == 3 && bits == 8 && (!Tiff.photometricGiven || photometric == kPhotometricRgb);
+        return (bits == 1 || bits == 4 || bits == 8 || bits == 16) &&
+               (!Tiff.photometricGiven || photometric <= 1 || (photometric == kPhotometricPalette && bits != 16));
+    return Tiff.samplesPerPixel == 3 && (bits == 8 || bits == 16) && (!Tiff.photometricGiven || photometric == kPhotometricRgb);
+}
+
+// The codings read: none and PackBits in the strips' row-by-row reading, LZW and Deflate
+// (with the predictor undone for 8- and 16-bit samples) and the fax codings in the whole
+// decoding.
+bool CodingSupported()
+{
+    switch (Tiff.compression) {
+    case kTiffNoCompression:
+    case kTiffPackBits:
+    case kTiffFaxRle:
+    case kTiffFax3:
+    case kTiffFax4: return true;
+    case kTiffLzw:
+    case kTiffDeflate:
+    case kTiffDeflateOld:
+        return Tiff.predictor == 1 || (Tiff.predictor == 2 && (Tiff.bitsPerSample == 8 || Tiff.bitsPerSample == 16));
+    default: return false;
+    }
+}
+
+// Tiles of no size, or larger than the picture by more than a tile's usual rounding, which
+// would only make a small file's work large.
+bool TilesValid()
+{
+    if (!Tiff.tiled) return true;
+    const uint32_t slack = 1024;
+    return Tiff.tileWidth > 0 && Tiff.tileLength > 0 && Tiff.tileWidth <= Tiff.storedWidth + slack &&
+           Tiff.tileLength <= Tiff.storedHeight + slack;
 }
 
 // The format's own limits, each reported at column 28, row 11.
 bool Supported(const ViewRequest& request)
 {
     const char* refusal = nullptr;
-    if (Tiff.compression != kTiffNoCompression && Tiff.compression != kTiffPackBits)
+    if (!CodingSupported())
         refusal = "Unsupported Compression type";
     else if (!LayoutSupported())
         refusal = "Only BW,16c,256c,24bit TIFFs supported";
-    else if (Tiff.width < 2 || Tiff.height < 2)
+    else if (Tiff.width < 2 || Tiff.height < 2 || !TilesValid())
         refusal = "Invalid TIFF width/height";
     if (refusal) ReportFailure(request, 28, 11, refusal);
     return refusal == nullptr;
@@ -301,7 +374,13 @@ bool TiffReadHeaders(const ViewRequest& request, ByteReader& file)
     // Without the tag three samples are RGB, never white-is-zero.
     if (!Tiff.photometricGiven && Tiff.samplesPerPixel == 3) Tiff.photometric = kPhotometricRgb;
     Tiff.invert = Tiff.photometric == 0;
-    Tiff.bitsPerPixel = uint32_t{Tiff.samplesPerPixel} * Tiff.bitsPerSample;
+    // 16-bit samples are stored cut to 8 bits.
+    Tiff.bitsPerPixel = uint32_t{Tiff.samplesPerPixel} * (Tiff.bitsPerSample == 16 ? 8 : Tiff.bitsPerSample);
+    // The picture as shown: an orientation of 5-8 swaps its rows and columns.
+    Tiff.storedWidth = Tiff.width;
+    Tiff.storedHeight = Tiff.height;
+    Tiff.whole = TiffNeedsWholeDecode();
+    if (Tiff.orientation >= 5 && Tiff.orientation <= 8) std::swap(Tiff.width, Tiff.height);
     Tiff.lineBytes = LineBytes();
     return true;
 }
@@ -339,6 +418,7 @@ void Show(ReaderContext& context)
 void ReadTiff(const ViewRequest& request)
 {
     Tiff = TiffRead{};
+    TiffPictureRelease();
     ImageHeader.palette = GrayRampPalette;
     FrameStart();
 
@@ -377,5 +457,6 @@ void ReadTiff(const ViewRequest& request)
     if (!request.imageAlreadyStored && !OpenStore(request, context)) return;
 
     Show(context);
+    TiffPictureRelease();
     FrameRelease();
 }

@@ -1,5 +1,7 @@
-// The TIFF reader's own record, shared by its two files: tiff.cpp reads the headers and the
-// directory and runs the reader's steps, tiff_strips.cpp reads the rows out of the strips.
+// The TIFF reader's own record, shared by its files: tiff.cpp reads the headers and the
+// directory and runs the reader's steps, tiff_strips.cpp reads the rows out of the strips;
+// the codings and layouts beyond plain and PackBits strips are decoded whole into memory
+// first (tiff_picture.cpp, with the decoders of tiff_decoders.h).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,16 @@
 
 constexpr uint16_t kTiffNoCompression = 1;
 constexpr uint16_t kTiffPackBits = 32773;
+constexpr uint16_t kTiffFaxRle = 2, kTiffFax3 = 3, kTiffFax4 = 4, kTiffLzw = 5;
+constexpr uint16_t kTiffDeflate = 8, kTiffDeflateOld = 32946;
+
+// An array tag as the directory holds it: its type (3 SHORT, else 32-bit), its count and
+// its value field (the values themselves when they fit, else their offset).
+struct TiffArray {
+    uint16_t type = 0;
+    uint32_t count = 0;
+    uint8_t field[4] = {};
+};
 
 struct TiffRead {
     uint64_t base = 0;              // where the TIFF section starts (the EPS preview's offset)
@@ -30,11 +42,22 @@ struct TiffRead {
     uint8_t stripField[4] = {};     // the strip offsets' value field, as in the file
     bool colourMap = false;
     uint32_t colourMapOffset = 0;
+    uint16_t fillOrder = 1;         // 2: the bits of each byte stored lowest first
+    uint16_t orientation = 1;       // where row 0 and column 0 lie (1: top, left)
+    uint16_t predictor = 1;         // 2: each sample stored as the difference to its left one
+    uint16_t sampleFormat = 1;      // 3: floating point
+    uint32_t t4Options = 0;         // bit 0: rows coded two-dimensionally
+    TiffArray stripCounts;          // the strips' byte counts
+    bool tiled = false;
+    uint32_t tileWidth = 0, tileLength = 0;
+    TiffArray tileOffsets, tileCounts;
 
     // What the reader works out of them.
     uint32_t bitsPerPixel = 1;
     uint16_t lineBytes = 0;         // the file's bytes of one row (24 bits: per pixel of three)
     bool invert = false;            // white is zero: every pixel byte complemented
+    uint16_t storedWidth = 0, storedHeight = 0;   // as the file's rows lie, before the orientation
+    bool whole = false;             // decoded whole into memory (tiff_picture.cpp), not row by row
 
     // The walk through the strips.
     uint32_t strip = 0;             // the strip being read
@@ -56,6 +79,16 @@ bool TiffRewind(ReaderContext& context);
 // asks. A row the file does not hold (cut short, or beyond the strips) reads as zero bytes
 // before the complement; Tiff.rowsRead counts the rows it did hold.
 void TiffReadRow(ReaderContext& context, uint8_t* out, int count);
+// Whether the picture goes through the whole decoding: a coding, a layout (16-bit samples,
+// separate planes, tiles) or an orientation the strips' row-by-row reading does not take.
+bool TiffNeedsWholeDecode();
+// The whole decoding: decodes every strip or tile into memory once (later calls only go
+// back to the first row), turned by the orientation; false when no strip or tile held data.
+bool TiffPictureRewind(ReaderContext& context);
+// The next row of the decoded picture, as TiffReadRow gives it before the complement.
+void TiffPictureRow(uint8_t* out, int count);
+// Frees the decoded picture.
+void TiffPictureRelease();
 // Decodes the picture into the store: packed bits, nibbles to a byte each, bytes, or the
 // RGB rows through the colour reduction.
 void TiffDecodeImage(ReaderContext& context);

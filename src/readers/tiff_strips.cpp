@@ -6,6 +6,7 @@
 // strip rows each, in the order of the strip-offset table, whose entries are 32-bit, or
 // 16-bit for a table of type SHORT. A strip whose offset lies beyond the file, and a row
 // cut short by the end of the file, end the data: the rows after it read as zero bytes.
+// The pictures decoded whole (tiff_picture.cpp) hand out their rows here too.
 #include <cstring>
 
 #include "core/image_records.h"
@@ -134,6 +135,11 @@ void DecodeRows(ReaderContext& context)
 
 bool TiffRewind(ReaderContext& context)
 {
+    if (Tiff.whole) {
+        Tiff.rowsRead = 0;
+        Tiff.dataEnded = !TiffPictureRewind(context);
+        return true;
+    }
     LoadStripTable(context.file);
     Tiff.strip = 0;
     Tiff.rowsRead = 0;
@@ -143,7 +149,12 @@ bool TiffRewind(ReaderContext& context)
 
 void TiffReadRow(ReaderContext& context, uint8_t* out, int count)
 {
-    if (!Tiff.dataEnded && !ReadHeldRow(context.file, out, count)) Tiff.dataEnded = true;
+    if (Tiff.whole && !Tiff.dataEnded) {
+        TiffPictureRow(out, count);
+        ++Tiff.rowsRead;
+    } else if (!Tiff.dataEnded && !ReadHeldRow(context.file, out, count)) {
+        Tiff.dataEnded = true;
+    }
     if (Tiff.dataEnded) std::memset(out, 0, static_cast<size_t>(count));
     if (Tiff.invert)
         for (int i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(~out[i]);

@@ -7,12 +7,21 @@
 //   palette cut to 6 bits (mode P) or the gray ramp (mode L);
 // - RGB pictures: what the reference reduction makes of Pillow's pixels, for each of the
 //   three palette settings.
-// Pillow and libtiff (tifftopnm) both turn a picture by its orientation tag; this reader
-// keeps the stored order, as it reads no orientation, so those files are compared with
-// tifftopnm -orientraw, libtiff's picture in stored order. Files that no decoder reads but
-// this reader shows (bad/ files of a map or a strip table cut short) are only checked to be
-// shown and released. Every other file gets its message; none may crash, hang or keep the
-// store.
+// LZW (new and old style, with the predictor), Deflate, the fax codings of both fill
+// orders, separate planes, tiles and orientation tags are compared with Pillow, which
+// decodes them through libtiff and turns the picture by its orientation tag as it loads
+// it. (tifftopnm turns orientations 5-8 the other way round: its pictures of the qtif
+// files, made to look alike in every orientation, differ from one another; ImageMagick's
+// -auto-orient agrees with Pillow, so Pillow is followed.) Signed samples and 16-bit gray
+// samples, which Pillow refuses or keeps as 16-bit levels (modes I;16 and I), are compared
+// with libtiff's tifftopnm (with -respectfillorder, so that it reads the fill order as
+// libtiff does). The reader cuts 16-bit samples to their high byte: so do tifftopnm for
+// gray ones (it writes that byte x 257) and Pillow for RGB ones, which are compared with
+// Pillow; tifftopnm's RGB pictures take the nearest level instead (libtiff's RGBA reading),
+// and ImageMagick's 8-bit pictures, a third opinion, agree with neither throughout.
+// Files that no decoder reads but this reader shows (bad/ files of a map or a strip table
+// cut short, damaged fax or LZW data) are only checked to be shown and released. Every
+// other file gets its message; none may crash, hang or keep the store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +45,7 @@ namespace {
 // What a shown picture is compared with.
 enum class Reference {
     Pillow,
-    Tifftopnm,     // signed samples, which Pillow refuses: tifftopnm reads the bytes
-    StoredOrder,   // an orientation tag: tifftopnm -orientraw
+    Tifftopnm,     // signed or 16-bit gray samples: tifftopnm reads their bytes
     None,          // a bad file no decoder reads: shown, nothing to compare
 };
 
@@ -60,65 +68,36 @@ constexpr const char* kUnpacking = "ERROR Unpacking TIF file";
 
 constexpr Expected kExpected[] = {
     // LZW and the CCITT codings.
-    {"tiff/goimage__blue-purple-pink.lzwcompressed.tiff", kCompression, "LZW"},
-    {"tiff/goimage__bw-gopher_ccittGroup3.tiff", kCompression, "CCITT G3"},
-    {"tiff/goimage__bw-gopher_ccittGroup4.tiff", kCompression, "CCITT G4"},
-    {"tiff/imgtiff__fax4.tiff", kCompression, "CCITT G4"},
-    {"tiff/ltnet__CCITT_1.TIF", kCompression, "CCITT G4"},
-    {"tiff/ltnet__G31D.TIF", kCompression, "CCITT G3"},
-    {"tiff/ltnet__G32D.TIF", kCompression, "CCITT G3"},
-    {"tiff/ltnet__G4.TIF", kCompression, "CCITT G4"},
-    {"tiff/ltnet__color64-lzw-mac.tif", kCompression, "LZW"},
-    {"tiff/ltnet__color64-lzw-pc.tif", kCompression, "LZW"},
-    {"tiff/ltnet__fax2d.tif", kCompression, "CCITT G3"},
-    {"tiff/ltnet__g3test.tif", kCompression, "CCITT G3"},
-    {"tiff/ltnet__gray8-lzw-mac.tif", kCompression, "LZW"},
-    {"tiff/ltnet__loop.tif", kCompression, "LZW"},
-    {"tiff/ltnet__multipage.tif", kCompression, "CCITT G3"},
-    {"tiff/ltnet__oxford.tif", kCompression, "LZW"},
-    {"tiff/ltnet__quad-lzw.tif", kCompression, "LZW"},
-    {"tiff/ltnet__rgb8-lzw-mac.tif", kCompression, "LZW"},
-    {"tiff/ltnet__rgb8-lzw-pc.tif", kCompression, "LZW"},
-    {"tiff/ltnet__strike.tif", kCompression, "LZW"},
-    {"tiff/pillow__compression.tif", kCompression, "CCITT RLE"},
-    {"tiff/pillow__g4-fillorder-test.tif", kCompression, "CCITT G4"},
-    {"tiff/xmlgraphics__tiff_group4.tif", kCompression, "CCITT G4"},
-    {"tiff/zigimg__ccitt_rle.tiff", kCompression, "CCITT RLE"},
-    {"tiff/zigimg__sample-monob-lzw.tiff", kCompression, "LZW"},
-    {"tiff/zigimg__sample-pal8-lzw.tiff", kCompression, "LZW"},
+    {"tiff/ltnet__strike.tif", kDepth, "LZW"},
     // Two bits per pixel, planes of their own.
     {"tiff/ltnet__flower-minisblack-02.tif", kDepth, "2 bits"},
     {"tiff/ltnet__flower-palette-02.tif", kDepth, "2 bits"},
-    {"tiff/ltnet__rgb8-separate.tif", kDepth, "planar configuration 2"},
     // The bad folder.
     {"tiff/bad/goimage__0x0.tiff", kDepth, "32 bits"},
     {"tiff/bad/goimage__1x0.tiff", kDepth, "32 bits"},
-    {"tiff/bad/goimage__invalid-palette-ref.tiff", kCompression, "Deflate"},
-    {"tiff/bad/imgtiff__big_g4.tif", kCompression, "CCITT G4"},
+    {"tiff/bad/goimage__invalid-palette-ref.tiff", nullptr, "Deflate: no decoder reads it, shown as far as it goes", false, Reference::None},
+    {"tiff/bad/imgtiff__big_g4.tif", kSize, "CCITT G4"},
     {"tiff/bad/imgtiff__colormap-shl-overflow.tiff", kDepth, "83 bits a sample"},
-    {"tiff/bad/ltnet__CCITT-bounds.tif", kCompression, "CCITT G4"},
-    {"tiff/bad/ltnet__G3_Premature_EOL.tif", kCompression, "CCITT G3"},
-    {"tiff/bad/ltnet__cmyk8-lzw.tif", kCompression, "LZW"},
-    {"tiff/bad/ltnet__gray16-lzw-pc.tif", kCompression, "LZW"},
-    {"tiff/bad/ltnet__lab8-lzw.tif", kCompression, "LZW"},
+    {"tiff/bad/ltnet__G3_Premature_EOL.tif", kUnpacking, "CCITT G3"},
+    {"tiff/bad/ltnet__cmyk8-lzw.tif", kDepth, "LZW"},
+    {"tiff/bad/ltnet__gray16-lzw-pc.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
+    {"tiff/bad/ltnet__lab8-lzw.tif", kDepth, "LZW"},
     {"tiff/bad/ltnet__quad-jpeg.tif", kCompression, "JPEG"},
-    {"tiff/bad/ltnet__quad-tile.tif", kCompression, "LZW"},
-    {"tiff/bad/ltnet__rgb8-zip-pc.tif", kCompression, "Deflate"},
     {"tiff/bad/ltnet__smallliz.tif", kCompression, "old JPEG"},
     {"tiff/bad/ltnet__tiger-minisblack-strip-05.tif", kDepth, "5 bits"},
     {"tiff/bad/ltnet__tiger-rgb-strip-contig-03.tif", kDepth, "9 bits"},
-    {"tiff/bad/ltnet__ycbcr-cat.tif", kCompression, "LZW"},
+    {"tiff/bad/ltnet__ycbcr-cat.tif", kDepth, "LZW"},
     {"tiff/bad/ltnet__zackthecat.tif", kCompression, "old JPEG"},
-    {"tiff/bad/pillow__crash-0da013a13571cc8eb457a39fee8db18f8a3c7127.tif", kCompression, "CCITT G4"},
+    {"tiff/bad/pillow__crash-0da013a13571cc8eb457a39fee8db18f8a3c7127.tif", kDepth, "CCITT G4"},
     {"tiff/bad/pillow__crash-86214e58da443d2b80820cff9677a38a33dcbbca.tif", kCompression, "JPEG"},
     {"tiff/bad/pillow__hopper_bigtiff.tif", "TIFF Version not supported", "BigTIFF, version 43"},
-    {"tiff/bad/pillow__libtiff_segfault.tif", kCompression, "old Deflate (65535 samples: no width check)"},
+    {"tiff/bad/pillow__libtiff_segfault.tif", kDepth, "old Deflate (65535 samples: no width check)"},
     {"tiff/bad/pillow__oom-225817ca0f8c663be7ab4b9e717b02c661e66834.tif", kInvalid, "the directory runs past the end"},
     // Fill order 2 is not read: the bytes are taken as they stand.
     {"tiff/bad/ltnet__rgb8-lsb2msb.tif", nullptr, "fill order 2", true},
     {"tiff/pillow__8bit.s.tif", nullptr, "signed samples, stored as their bytes", false, Reference::Tifftopnm},
     {"tiff/bad/pillow__seek_too_large.tif", "TIFF Version not supported", "BigTIFF, version 43"},
-    {"tiff/bad/xmlgraphics__dirOnly.tif", kCompression, "CCITT G3"},
+    {"tiff/bad/xmlgraphics__dirOnly.tif", nullptr, "CCITT G3: no decoder reads it, shown as far as it goes", false, Reference::None},
     // EPS files without a binary header are read as TIFF from their start.
     {"eps/bad/pillow__zero_bb_eof_before_boundingbox.eps", kInvalid, "no preview"},
     {"eps/nopreview/kimg__bw.eps", kInvalid, "no preview"},
@@ -128,119 +107,85 @@ constexpr Expected kExpected[] = {
     {"eps/nopreview/xmlgraphics__barcode.eps", kInvalid, "no preview"},
     // ---- Added with the files of 2027-01 ----
     // Codings the reader does not decode: LZW, Deflate, JPEG, CCITT and others.
-    {"tiff/afl__not_kitty.tiff", kCompression, "Deflate"},
     {"tiff/bad/afl__libtiff-bad-write.tif", kCompression, "32766"},
     {"tiff/bad/afl__libtiff-uninit-mem2.tif", kCompression, "32766"},
     {"tiff/bad/afl__libtiff-uninit-mem3.tif", kCompression, "OJPEG"},
     {"tiff/bad/afl__libtiff-uninit-mem4.tif", kCompression, "OJPEG"},
     {"tiff/bad/exiv2__004-heap-buffer-over", kCompression, "LZW"},
-    {"tiff/bad/exiv2__009-stack-over", kCompression, "LZW"},
+    {"tiff/bad/exiv2__009-stack-over", kDepth, "LZW"},
     {"tiff/bad/exiv2__01-Null-exiv2-poc", kCompression, "12336"},
     {"tiff/bad/exiv2__010_bad_free", kCompression, "12336"},
-    {"tiff/bad/exiv2__10-printStructure-outbound-read-2", kCompression, "G3"},
-    {"tiff/bad/exiv2__2018-01-09-exiv2-crash-003.tiff", kCompression, "G3"},
-    {"tiff/bad/exiv2__issue_1099_poc.bin", kCompression, "G4"},
-    {"tiff/bad/exiv2__tiffimage_int-out-of-bound-read-poc-2", kCompression, "LZW"},
+    {"tiff/bad/exiv2__10-printStructure-outbound-read-2", kDepth, "G3"},
+    {"tiff/bad/exiv2__2018-01-09-exiv2-crash-003.tiff", kSize, "G3"},
+    {"tiff/bad/exiv2__tiffimage_int-out-of-bound-read-poc-2", nullptr, "LZW: no decoder reads it, shown as far as it goes", false, Reference::None},
     {"tiff/bad/gdkpixbuf__bug780269.tif", kCompression, "0"},
     {"tiff/bad/imagers__clusterfuzz-testcase-minimized-fuzzer_script_tiff-5026894169374720.tif", kCompression, "JPEG"},
     {"tiff/bad/imagers__scale.hdr.tiff", kCompression, "Deflate"},
-    {"tiff/bad/libgd__sample-get-lzw-stuck.tiff", kCompression, "LZW"},
-    {"tiff/bad/libgd__testfax3_bug_513.tiff", kCompression, "G3"},
-    {"tiff/bad/libgd__tiff_invalid_read_2.tiff", kCompression, "LZW"},
-    {"tiff/bad/libgd__tiff_invalid_read_3.tiff", kCompression, "LZW"},
+    {"tiff/bad/libgd__sample-get-lzw-stuck.tiff", nullptr, "LZW: no decoder reads it, shown as far as it goes", false, Reference::None},
+    {"tiff/bad/libgd__testfax3_bug_513.tiff", nullptr, "G3: no decoder reads it, shown as far as it goes", false, Reference::None},
+    {"tiff/bad/libgd__tiff_invalid_read_2.tiff", kSize, "LZW"},
+    {"tiff/bad/libgd__tiff_invalid_read_3.tiff", kSize, "LZW"},
     {"tiff/bad/pillow__crash-0c7e0e8e11ce787078f00b5b0ca409a167f070e0.tif", kCompression, "JPEG"},
     {"tiff/bad/pillow__crash-0e16d3bfb83be87356d026d66919deaefca44dac.tif", kCompression, "JPEG"},
     {"tiff/bad/pillow__crash-1152ec2d1a1a71395b6f2ce6721c38924d025bf3.tif", kCompression, "JPEG"},
     {"tiff/bad/pillow__crash-1185209cf7655b5aed8ae5e77784dfdd18ab59e9.tif", kCompression, "JPEG"},
     {"tiff/bad/pillow__crash-338516dbd2f0e83caddb8ce256c22db3bd6dc40f.tif", kCompression, "JPEG"},
     {"tiff/bad/pillow__crash-4f085cc12ece8cde18758d42608bed6a2a2cfb1c.tif", kCompression, "JPEG"},
-    {"tiff/bad/pillow__crash-74d2a78403a5a59db1fb0a2b8735ac068a75f6e3.tif", kCompression, "G4"},
-    {"tiff/bad/pillow__separate_planar_extra_samples.tiff", kCompression, "Deflate"},
+    {"tiff/bad/pillow__crash-74d2a78403a5a59db1fb0a2b8735ac068a75f6e3.tif", nullptr, "G4: no decoder reads it, shown as far as it goes", false, Reference::None},
+    {"tiff/bad/pillow__separate_planar_extra_samples.tiff", kDepth, "Deflate"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4568002606465024", kCompression, "Deflate"},
-    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4843377133682688", kCompression, "LZW"},
-    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5355241142812672.fuzz", kCompression, "CCITT RLE"},
-    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5852152004149248", kCompression, "LZW"},
-    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5992525535969280", kCompression, "LZW"},
-    {"tiff/bad/serenity__invalid_tag.tiff", kCompression, "LZW"},
-    {"tiff/exiftool__ExifTool.tif", kCompression, "LZW"},
-    {"tiff/exiv2__exiv2-bug922.tif", kCompression, "LZW"},
-    {"tiff/exiv2__test.tiff", kCompression, "LZW"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4843377133682688", kDepth, "LZW"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5355241142812672.fuzz", kDepth, "CCITT RLE"},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5852152004149248", nullptr, "LZW: no decoder reads it, shown as far as it goes", false, Reference::None},
+    {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5992525535969280", kDepth, "LZW"},
     {"tiff/gdiplus__test.tif", kCompression, "JPEG"},
-    {"tiff/gdkpixbuf__dpi.tiff", kCompression, "Deflate"},
-    {"tiff/imagers__fax4.tiff", kCompression, "G4"},
+    {"tiff/gdkpixbuf__dpi.tiff", kDepth, "Deflate"},
     {"tiff/imagers__image1.hdr.tiff", kCompression, "Deflate"},
     {"tiff/imagers__old-rle.hdr.tiff", kCompression, "Deflate"},
-    {"tiff/imagick__input_mono.tiff", kCompression, "G4"},
-    {"tiff/libgd__Transparency-lzw.tif", kCompression, "LZW"},
-    {"tiff/libgd__hpredict.tiff", kCompression, "LZW"},
-    {"tiff/libgd__hpredict_cmyk.tiff", kCompression, "LZW"},
+    {"tiff/libgd__Transparency-lzw.tif", kDepth, "LZW"},
+    {"tiff/libgd__hpredict.tiff", kDepth, "LZW"},
+    {"tiff/libgd__hpredict_cmyk.tiff", kDepth, "LZW"},
     {"tiff/libgd__int16_zstd.tif", kCompression, "ZSTD"},
     {"tiff/libgd__logluv-3c-16b.tiff", kCompression, "34676"},
     {"tiff/libgd__ojpeg_single_strip_no_rowsperstrip.tiff", kCompression, "OJPEG"},
     {"tiff/libgd__predictor-3-rgb-f32.tif", kCompression, "LZW"},
-    {"tiff/libgd__random-fp16-pred2.tiff", kCompression, "Deflate"},
-    {"tiff/libgd__random-fp16.tiff", kCompression, "Deflate"},
-    {"tiff/libgd__single-black-fp16.tiff", kCompression, "Deflate"},
-    {"tiff/libgd__subsubifds.tif", kCompression, "Deflate"},
+    {"tiff/libgd__random-fp16-pred2.tiff", kDepth, "Deflate"},
+    {"tiff/libgd__random-fp16.tiff", kDepth, "Deflate"},
+    {"tiff/libgd__single-black-fp16.tiff", kDepth, "Deflate"},
+    {"tiff/libgd__subsubifds.tif", kDepth, "Deflate"},
     {"tiff/libgd__test_float64_predictor2_be_lzw.tif", kCompression, "LZW"},
-    {"tiff/libgd__white-fp16-pred2.tiff", kCompression, "Deflate"},
+    {"tiff/libgd__white-fp16-pred2.tiff", kDepth, "Deflate"},
     {"tiff/libgd__white-fp16-pred3.tiff", kCompression, "Deflate"},
-    {"tiff/libtiff__o-deflate-last-strip-extra-data.tiff", kCompression, "Deflate"},
-    {"tiff/libtiff__o-testfax4.tiff", kCompression, "LZW"},
-    {"tiff/oiio__1.tif", kCompression, "LZW"},
-    {"tiff/oiio__1024.tif", kCompression, "LZW"},
-    {"tiff/oiio__128.tif", kCompression, "LZW"},
-    {"tiff/oiio__2.tif", kCompression, "LZW"},
-    {"tiff/oiio__2048.tif", kCompression, "LZW"},
-    {"tiff/oiio__256.tif", kCompression, "LZW"},
-    {"tiff/oiio__32.tif", kCompression, "LZW"},
-    {"tiff/oiio__4096.tif", kCompression, "Deflate"},
-    {"tiff/oiio__8.tif", kCompression, "LZW"},
-    {"tiff/oiio__checker.tif", kCompression, "LZW"},
+    {"tiff/oiio__1.tif", kDepth, "LZW"},
+    {"tiff/oiio__1024.tif", kDepth, "LZW"},
+    {"tiff/oiio__128.tif", kDepth, "LZW"},
+    {"tiff/oiio__2.tif", kDepth, "LZW"},
+    {"tiff/oiio__2048.tif", kDepth, "LZW"},
+    {"tiff/oiio__256.tif", kDepth, "LZW"},
+    {"tiff/oiio__32.tif", kDepth, "LZW"},
+    {"tiff/oiio__4096.tif", kDepth, "Deflate"},
+    {"tiff/oiio__8.tif", kDepth, "LZW"},
     {"tiff/pillow__child_ifd.tiff", kCompression, "JPEG"},
-    {"tiff/pillow__g4-multi.tiff", kCompression, "G4"},
-    {"tiff/pillow__g4_orientation_1.tif", kCompression, "G4"},
-    {"tiff/pillow__g4_orientation_2.tif", kCompression, "G4"},
-    {"tiff/pillow__g4_orientation_3.tif", kCompression, "G4"},
-    {"tiff/pillow__g4_orientation_5.tif", kCompression, "G4"},
-    {"tiff/pillow__g4_orientation_6.tif", kCompression, "G4"},
-    {"tiff/pillow__g4_orientation_7.tif", kCompression, "G4"},
-    {"tiff/pillow__g4_orientation_8.tif", kCompression, "G4"},
-    {"tiff/pillow__hopper_g4_500.tif", kCompression, "G4"},
     {"tiff/pillow__hopper_jpg.tif", kCompression, "JPEG"},
     {"tiff/pillow__hopper_lzma.tif", kCompression, "LZMA"},
     {"tiff/pillow__hopper_webp.tif", kCompression, "WebP"},
     {"tiff/pillow__pil168.tif", kCompression, "JPEG"},
     {"tiff/pillow__tiff_strip_cmyk_jpeg.tif", kCompression, "JPEG"},
-    {"tiff/pillow__tiff_strip_planar_16bit_RGB.tiff", kCompression, "LZW"},
     {"tiff/pillow__tiff_strip_ycbcr_jpeg_2x2_sampling.tif", kCompression, "JPEG"},
     {"tiff/pillow__tiff_tiled_ycbcr_jpeg_2x2_sampling.tif", kCompression, "JPEG"},
-    {"tiff/qtif__gray16.tiff", kCompression, "LZW"},
-    {"tiff/qtif__multipage.tiff", kCompression, "Deflate"},
-    {"tiff/qtif__rgba_adobedeflate_littleendian.tif", kCompression, "Deflate"},
-    {"tiff/qtif__rgba_lzw_littleendian.tif", kCompression, "LZW"},
-    {"tiff/serenity__alpha_predictor.tiff", kCompression, "LZW"},
-    {"tiff/serenity__ccitt3.tiff", kCompression, "G3"},
-    {"tiff/serenity__ccitt3_1d_fill.tiff", kCompression, "G3"},
-    {"tiff/serenity__ccitt3_2d_fill.tiff", kCompression, "G3"},
-    {"tiff/serenity__ccitt4.tiff", kCompression, "G4"},
-    {"tiff/serenity__cmyk-small.tif", kCompression, "LZW"},
-    {"tiff/serenity__grayscale.tiff", kCompression, "LZW"},
-    {"tiff/serenity__icc.tiff", kCompression, "LZW"},
-    {"tiff/serenity__lzw.tiff", kCompression, "LZW"},
-    {"tiff/serenity__ref-cmyk.tif", kCompression, "LZW"},
-    {"tiff/serenity__tiled.tiff", kCompression, "Deflate"},
-    {"tiff/wuffs__bricks-gray.tiff", kCompression, "Deflate"},
-    {"tiff/wuffs__hat.tiff", kCompression, "Deflate"},
-    {"tiff/wuffs__hibiscus.primitive.tiff", kCompression, "Deflate"},
-    {"tiff/wuffs__hippopotamus.tiff", kCompression, "Deflate"},
-    {"tiff/wuffs__pjw-thumbnail.tiff", kCompression, "Deflate"},
+    {"tiff/qtif__gray16.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
+    {"tiff/qtif__multipage.tiff", kDepth, "Deflate"},
+    {"tiff/qtif__rgba_adobedeflate_littleendian.tif", kDepth, "Deflate"},
+    {"tiff/qtif__rgba_lzw_littleendian.tif", kDepth, "LZW"},
+    {"tiff/serenity__alpha_predictor.tiff", kDepth, "LZW"},
+    {"tiff/serenity__cmyk-small.tif", kDepth, "LZW"},
+    {"tiff/serenity__ref-cmyk.tif", kDepth, "LZW"},
     // Layouts other than one sample of 1, 4 or 8 bits or three 8-bit RGB samples: CMYK, YCbCr,
     // CIELab, alpha, 2, 6, 10-16, 24 and 32-bit samples, planes of their own.
     {"tiff/bad/imagers__cmyk_u8_trunc_case.tif", kDepth, "bps 8x4, spp 4, none, CMYK"},
     {"tiff/bad/imagers__ycbcr_lzw_broken.tif", kDepth, "bps 8x3, spp 3, none, YCbCr"},
     {"tiff/bad/libgd__tiff_invalid_read_1.tiff", kDepth, "bps 16x4, spp 4, none, RGB"},
-    {"tiff/bad/pillow__tiff_overflow_rows_per_strip.tif", kDepth, "bps 8x3, spp 3, none, RGB"},
+    {"tiff/bad/pillow__tiff_overflow_rows_per_strip.tif", nullptr, "bps 8x3, spp 3, none, RGB: no decoder reads it, shown as far as it goes", false, Reference::None},
     {"tiff/bad/pillow__tiff_wrong_bits_per_sample.tiff", kDepth, "bps 8, spp 4, none, RGB"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4568095444238336", kDepth, "bps 32x3, spp 8224, PackBits, RGB"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4792178760024064", kDepth, "bps 8192, spp 1, none, min-is-black"},
@@ -251,10 +196,9 @@ constexpr Expected kExpected[] = {
     {"tiff/imagers__cmyk_u8_edge_case.tif", kDepth, "bps 8x4, spp 4, none, CMYK"},
     {"tiff/imagers__ycbcr_lzw_bt709.tif", kDepth, "bps 8x3, spp 3, none, YCbCr"},
     {"tiff/imagick__input_256_matte.tiff", kDepth, "bps ?x2, spp 2, none, palette"},
-    {"tiff/imagick__input_gray_12bit.tiff", kDepth, "bps 16, spp 1, none, min-is-black"},
-    {"tiff/imagick__input_gray_16bit.tiff", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/imagick__input_gray_12bit.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
+    {"tiff/imagick__input_gray_16bit.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/imagick__input_gray_4bit_matte.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
-    {"tiff/imagick__input_truecolor_16.tiff", kDepth, "bps 16x3, spp 3, none, RGB"},
     {"tiff/libgd__12bit.cropped.tiff", kDepth, "bps 12, spp 1, none, min-is-black"},
     {"tiff/libgd__cmyk-3c-32b-float.tiff", kDepth, "bps 32x4, spp 4, none, CMYK"},
     {"tiff/libgd__extra_bits_gray_8b.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
@@ -268,30 +212,29 @@ constexpr Expected kExpected[] = {
     {"tiff/libgd__flower-rgb-contig-10.tif", kDepth, "bps 10x3, spp 3, none, RGB"},
     {"tiff/libgd__flower-rgb-planar-02.tif", kDepth, "bps 2x3, spp 3, none, RGB"},
     {"tiff/libgd__flower-rgb-planar-04.tif", kDepth, "bps 4x3, spp 3, none, RGB"},
-    {"tiff/libgd__flower-rgb-planar-08.tif", kDepth, "bps 8x3, spp 3, none, RGB"},
     {"tiff/libgd__geo-5b.tif", kDepth, "bps 16x5, spp 5, none, min-is-black"},
     {"tiff/libgd__gradient-1c-32b-float.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
     {"tiff/libgd__gradient-1c-32b.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
     {"tiff/libgd__gradient-1c-64b.tiff", kDepth, "bps 64, spp 1, none, min-is-black"},
     {"tiff/libgd__gradient-3c-64b.tiff", kDepth, "bps 64x3, spp 3, none, RGB"},
     {"tiff/libgd__hpredict_packbits.tiff", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
-    {"tiff/libgd__int16.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/libgd__int16.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/libgd__minisblack-2c-8b-alpha.tiff", kDepth, "bps ?x2, spp 2, PackBits, min-is-black"},
     {"tiff/pillow__12bit.cropped.tif", kDepth, "bps 12, spp 1, none, min-is-black"},
     {"tiff/pillow__16_bit_binary_pgm.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
-    {"tiff/pillow__16_bit_noise.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
-    {"tiff/pillow__16bit.MM.cropped.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
-    {"tiff/pillow__16bit.cropped.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
-    {"tiff/pillow__16bit.r.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__16_bit_noise.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
+    {"tiff/pillow__16bit.MM.cropped.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
+    {"tiff/pillow__16bit.cropped.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
+    {"tiff/pillow__16bit.r.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/pillow__hopper2.tif", kDepth, "bps 2, spp 1, none, min-is-black"},
     {"tiff/pillow__hopper2I.tif", kDepth, "bps 2, spp 1, none, min-is-white"},
     {"tiff/pillow__hopper2IR.tif", kDepth, "bps 2, spp 1, none, min-is-white"},
     {"tiff/pillow__hopper2R.tif", kDepth, "bps 2, spp 1, none, min-is-black"},
-    {"tiff/pillow__imagedraw_rectangle_I.tiff", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__imagedraw_rectangle_I.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/pillow__lab-red.tif", kDepth, "bps 8x3, spp 3, none, CIELab"},
     {"tiff/pillow__lab.tif", kDepth, "bps 8x3, spp 3, none, CIELab"},
     {"tiff/pillow__pil136.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/pillow__uint16_1_4660.tif", kDepth, "bps 16, spp 1, none, min-is-black"},
+    {"tiff/pillow__uint16_1_4660.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/qtif__grayscale-ref.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
     {"tiff/qtif__rgb_orientation_2.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
     {"tiff/qtif__rgb_orientation_3.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
@@ -302,8 +245,8 @@ constexpr Expected kExpected[] = {
     {"tiff/qtif__rgba_nocompression_littleendian.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
     {"tiff/qtif__rgba_packbits_littleendian.tif", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
     {"tiff/qtif__teapot_cmyk.tiff", kDepth, "bps 8x5, spp 5, none, CMYK"},
-    {"tiff/serenity__16_bits.tiff", kDepth, "bps 16x3, spp 3, PackBits, RGB"},
     {"tiff/serenity__grayscale_alpha.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
+    {"tiff/wuffs__hibiscus.primitive.tiff", kDepth, "Deflate, bps 8x4, spp 4, RGB with alpha"},
     {"tiff/serenity__rgb_alpha.tiff", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
     // BigTIFF.
     {"tiff/bad/exiv2__7-printIFD-divbyzero-1", kVersion, "BigTIFF, version 43"},
@@ -407,25 +350,10 @@ constexpr Expected kExpected[] = {
     {"tiff/bad/craft__strip-table-past-eof.tif", kUnpacking, "II 16x16, bps 8, spp 1, none, min-is-black, 16 strip(s), row"},
     {"tiff/bad/exiv2__POC", kUnpacking, "II 256x32512, bps 1, spp 1, none, None"},
     {"tiff/exiftool__Nikon.nef", kUnpacking, "II 160x106, bps 8x3, spp 3, none, RGB, 1 strip(s), rows/stri"},
-    {"tiff/qtif__tiled_indexed.tiff", kUnpacking, "II 64x64, bps 8, spp 1, none, palette, tiled, colour map"},
-    {"tiff/qtif__tiled_mono.tiff", kUnpacking, "II 64x64, bps 1, spp 1, none, min-is-white, tiled"},
-    {"tiff/qtif__tiled_oddsize_grayscale.tiff", kUnpacking, "II 59x71, bps 8, spp 1, none, min-is-black, tiled"},
-    {"tiff/qtif__tiled_oddsize_mono.tiff", kUnpacking, "II 59x71, bps 1, spp 1, none, min-is-white, tiled"},
-    {"tiff/qtif__tiled_rgb.tiff", kUnpacking, "II 64x64, bps 8x3, spp 3, none, RGB, tiled"},
-    // Fill order 2 in 4-bit gray: the bytes are taken as they stand.
+    // Fill order 2 in 4-bit gray, uncompressed: the bytes are taken as they stand, as the
+    // strips' own reading always took them.
     {"tiff/pillow__hopper4R.tif", nullptr, "fill order 2", true},
     {"tiff/pillow__hopper4IR.tif", nullptr, "fill order 2, white is zero", true},
-    // An orientation tag: the rows as stored.
-    {"tiff/qtif__mono_orientation_2.tiff", nullptr, "orientation 2", false, Reference::StoredOrder},
-    {"tiff/qtif__mono_orientation_4.tiff", nullptr, "orientation 4", false, Reference::StoredOrder},
-    {"tiff/qtif__mono_orientation_6.tiff", nullptr, "orientation 6", false, Reference::StoredOrder},
-    {"tiff/qtif__mono_orientation_7.tiff", nullptr, "orientation 7", false, Reference::StoredOrder},
-    {"tiff/qtif__mono_orientation_8.tiff", nullptr, "orientation 8", false, Reference::StoredOrder},
-    {"tiff/qtif__indexed_orientation_2.tiff", nullptr, "orientation 2", false, Reference::StoredOrder},
-    {"tiff/qtif__indexed_orientation_3.tiff", nullptr, "orientation 3", false, Reference::StoredOrder},
-    {"tiff/qtif__indexed_orientation_5.tiff", nullptr, "orientation 5", false, Reference::StoredOrder},
-    {"tiff/qtif__indexed_orientation_6.tiff", nullptr, "orientation 6", false, Reference::StoredOrder},
-    {"tiff/qtif__indexed_orientation_7.tiff", nullptr, "orientation 7", false, Reference::StoredOrder},
     // Bad files shown safely: what the file holds, the rest as the reader fills it.
     {"tiff/bad/craft__colormap-past-eof.tif", nullptr, "the colour map lies past the end: the gray ramp stays", false, Reference::None},
     {"tiff/bad/craft__strip-count-4G.tif", nullptr, "4,294,967,295 strips of one row: the table ends with the file", false, Reference::None},
@@ -458,12 +386,13 @@ std::string TiffSection(const std::string& bytes)
     return bytes.substr(Le32(bytes, 20), Le32(bytes, 24));
 }
 
-// tifftopnm's picture (with `options`), in Pillow's terms: a PBM as mode 1 (white 255, black
-// 0), a PGM of maxval 255 as mode L, a PPM as mode RGB with the indices left empty.
-std::optional<PillowImage> TiffToPnm(const std::string& path, const std::string& scratch, const std::string& options)
+// tifftopnm's picture, in Pillow's terms: a PBM as mode 1 (white 255, black 0), a PGM of
+// maxval 255 as mode L (of maxval 65535: its levels / 257, each a byte x 257), a PPM as mode
+// RGB with the indices left empty.
+std::optional<PillowImage> TiffToPnm(const std::string& path, const std::string& scratch)
 {
     const std::string out = scratch + "/reference.pnm";
-    std::string command = "tifftopnm " + options + " '" + path + "' > '" + out + "' 2>/dev/null";
+    std::string command = "tifftopnm -respectfillorder '" + path + "' > '" + out + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return std::nullopt;
     std::ifstream pnm(out, std::ios::binary);
     std::string magic;
@@ -472,8 +401,14 @@ std::optional<PillowImage> TiffToPnm(const std::string& path, const std::string&
     pnm >> magic >> image.width >> image.height;
     if (magic != "P4") pnm >> maximum;
     pnm.get();
-    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(pnm), {}};
+    std::vector<uint8_t> data{std::istreambuf_iterator<char>(pnm), {}};
     const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    if (magic == "P5" && maximum == 65535) {
+        std::vector<uint8_t> cut(data.size() / 2);
+        for (size_t i = 0; i < cut.size(); ++i) cut[i] = static_cast<uint8_t>((data[2 * i] << 8 | data[2 * i + 1]) / 257);
+        data.swap(cut);
+        maximum = 255;
+    }
     if (magic == "P4") {
         const size_t rowBytes = (static_cast<size_t>(image.width) + 7) / 8;
         if (data.size() != rowBytes * image.height) return std::nullopt;
@@ -628,9 +563,8 @@ protected:
         const std::string section = folder_.string() + "/section.tif";
         std::ofstream(section, std::ios::binary) << TiffSection(ReadAll(path));
         const Reference reference = expected ? expected->reference : Reference::Pillow;
-        std::optional<PillowImage> ref = reference == Reference::Tifftopnm     ? TiffToPnm(section, folder_.string(), "")
-                                         : reference == Reference::StoredOrder ? TiffToPnm(section, folder_.string(), "-orientraw")
-                                                                               : PillowDecode(section, folder_.string());
+        std::optional<PillowImage> ref = reference == Reference::Tifftopnm ? TiffToPnm(section, folder_.string())
+                                                                           : PillowDecode(section, folder_.string());
         ASSERT_TRUE(ref) << "the reference decoder cannot read it";
         if (expected && expected->bitsReversed) {
             if (ref->mode == "L" && ImageSummary[1].colourCode == 16)
