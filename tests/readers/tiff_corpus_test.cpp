@@ -329,13 +329,13 @@ constexpr Expected kExpected[] = {
     // Rows longer than the 1280-byte line (24-bit rows store a byte per pixel), or more
     // rows than the store holds: shown reduced (the reduction has tests of its own), unless
     // the file fails otherwise.
-    {"tiff/bad/afl__libtiff-uninit-mem.tif", kCompression, "3616x32"},
+    {"tiff/bad/afl__libtiff-uninit-mem.tif", kDepth, "3616x32"},
     {"tiff/bad/craft__1bit-2G-x-2G.tif", kUnpacking, "2147483647x2147483647"},
     {"tiff/bad/craft__4bit-width-2562.tif", nullptr, "2562x4", false, Reference::None},
     {"tiff/bad/craft__rgb24-width-4000.tif", nullptr, "4000x3", false, Reference::None},
     {"tiff/bad/craft__rgb24-width-65535.tif", kUnpacking, "65535x2"},
     {"tiff/bad/gdkpixbuf__bug784903-overflow-dimensions.tiff", kCompression, "32800x65527"},
-    {"tiff/bad/pillow__crash-2020-10-test.tif", kCompression, "5376x1"},
+    {"tiff/bad/pillow__crash-2020-10-test.tif", kDepth, "5376x1"},
     {"tiff/bad/pillow__crash-63b1dffefc8c075ddc606c0a2f5fdc15ece78863.tif", kCompression, "65534x4"},
     {"tiff/bad/qtif__corrupt-data.tif", kCompression, "1936x1288"},
     {"tiff/exiv2__IMG_1361.dng", kCompression, "4032x3024"},
