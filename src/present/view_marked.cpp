@@ -31,6 +31,7 @@
 #include "readers/jpeg.h"
 #include "readers/macpaint.h"
 #include "readers/pcx.h"
+#include "readers/png.h"
 #include "readers/tga.h"
 #include "readers/tiff.h"
 #include "readers/reader_frame.h"
@@ -160,6 +161,7 @@ Reader ReaderFor(ReaderChoice choice)
     case ReaderChoice::Bmp: return ReadBmp;
     case ReaderChoice::Tga: return ReadTga;
     case ReaderChoice::Jpeg: return ReadJpeg;
+    case ReaderChoice::Png: return ReadPng;
     case ReaderChoice::GemImg: return ReadGemImg;
     case ReaderChoice::MacPaint: return ReadMacPaint;
     case ReaderChoice::Iff: return ReadIff;
@@ -200,6 +202,7 @@ Outcome ViewOne(int entry, int16_t& imageNumber)
     case ReaderChoice::Bmp:
     case ReaderChoice::Tga:
     case ReaderChoice::Jpeg:
+    case ReaderChoice::Png:
     case ReaderChoice::Iff:
     case ReaderChoice::Tiff:
     case ReaderChoice::GemImg:
