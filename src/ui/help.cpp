@@ -229,7 +229,7 @@ constexpr PageLine kFilesScreen2[] = {
     {12, kText, "  you back one directory level, and the . will take you"},
     {13, kText, "  back to root directory."},
     {15, kText, "- Press <G> to automatically Generate multiple pages of"},
-    {16, kText, "  arrays and Save them out as GIF, PCX, BMP, JPG or PNG."},
+    {16, kText, "  arrays and Save them as GIF, PCX, BMP, JPG or PNG."},
     {18, kText, "- <ESC> will exit program"},
 };
 constexpr PageLine kFilesScreen3[] = {

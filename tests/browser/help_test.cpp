@@ -331,7 +331,7 @@ std::vector<TopicCase> Topics()
                "  back to root directory.",
                "",
                "- Press <G> to automatically Generate multiple pages of",
-               "  arrays and Save them out as GIF, PCX, BMP, JPG or PNG.",
+               "  arrays and Save them as GIF, PCX, BMP, JPG or PNG.",
                "",
                "- <ESC> will exit program"},
               kContinue},

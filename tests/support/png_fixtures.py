@@ -219,16 +219,34 @@ def background_of(path, white):
     return (255, 255, 255) if white else (0, 0, 0)
 
 
+def rgb_transparent(path):
+    """The tRNS colour of a true-colour file (netpbm's pngtopam leaves it out; Pillow,
+    ImageMagick and the PNG specification make its pixels transparent: followed here)."""
+    data = open(path, 'rb').read()
+    at = 8
+    while data[25] == 2 and at + 8 <= len(data):
+        length = struct.unpack('>I', data[at:at + 4])[0]
+        if data[at + 4:at + 8] == b'IDAT':
+            break
+        if data[at + 4:at + 8] == b'tRNS' and length == 6:
+            return list(struct.unpack('>HHH', data[at + 8:at + 14]))
+        at += 12 + length
+    return None
+
+
 def expect(path, out, white):
     from PIL import Image
     width, height, depth, maxval, values = pam(path)
     background = background_of(path, white)
+    transparent = rgb_transparent(path)
     colour = depth >= 3
     rgb, grays = bytearray(), bytearray()
     for i in range(width * height):
         p = values[i * depth:(i + 1) * depth]
         samples = p[:3] if colour else p[:1] * 3
         alpha = eight(p[-1], maxval) if depth in (2, 4) else 255
+        if transparent is not None and list(samples) == transparent:
+            alpha = 0
         over = [(eight(s, maxval) * alpha + b * (255 - alpha) + 127) // 255 for s, b in zip(samples, background)]
         rgb += bytes(over)
         grays.append(over[0])
