@@ -1,11 +1,10 @@
 // The PNG writer: the screen as an 8-bit indexed PNG with the 256-entry palette
-// (c x 255 / 63), or, when the area shows no more than two palette entries (a two-colour
-// picture on the screen), as a 1-bit PNG of those two; and a two-colour picture of the
+// (c x 255 / 63), or, when the area shows no more than two colours (a two-colour picture
+// on the screen), as a 1-bit PNG of those two; and a two-colour picture of the
 // line store as a 1-bit PNG. Rows are deflated without a filter (the filter that suits
 // indexed pixels) into IDAT chunks of up to 32 KB.
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include <zlib.h>
 
@@ -85,22 +84,35 @@ bool Feed(IdatStream& stream, ByteSink& sink, const uint8_t* bytes, size_t lengt
     }
 }
 
-// The two palette entries the area shows, in index order, when it shows no more.
-bool TwoEntries(const ScreenRect& area, uint8_t entries[2])
+bool SameColour(const ScreenPalette& palette, int a, int b) { return std::memcmp(palette.rgb[a], palette.rgb[b], 3) == 0; }
+
+// Whether the area shows no more than two colours. A two-colour picture is drawn with
+// several entries of one colour (its white pixels keep their bit's value), so colours are
+// counted, not entries. Then `entries` holds the lowest entry of each colour, the colour
+// of the lower first, and `bit` gives each entry its bit in the file.
+bool TwoColours(const ScreenRect& area, const ScreenPalette& palette, uint8_t entries[2], uint8_t bit[256])
 {
     const int width = area.right - area.left + 1;
-    int count = 0;
+    bool seen[256] = {};
     for (int y = area.top; y <= area.bottom; ++y) {
         ReadScreenSpan(y, area.left, 0, width);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t pixel = RowBuffer[x];
-            if ((count > 0 && pixel == entries[0]) || (count > 1 && pixel == entries[1])) continue;
-            if (count == 2) return false;
-            entries[count++] = pixel;
+        for (int x = 0; x < width; ++x) seen[RowBuffer[x]] = true;
+    }
+    int count = 0;
+    for (int i = 0; i < 256; ++i) {
+        if (!seen[i]) continue;
+        if (count > 0 && SameColour(palette, i, entries[0])) {
+            bit[i] = 0;
+        } else if (count > 1 && SameColour(palette, i, entries[1])) {
+            bit[i] = 1;
+        } else if (count == 2) {
+            return false;
+        } else {
+            entries[count] = static_cast<uint8_t>(i);
+            bit[i] = static_cast<uint8_t>(count++);
         }
     }
     if (count == 1) entries[1] = entries[0];
-    if (entries[0] > entries[1]) std::swap(entries[0], entries[1]);
     return true;
 }
 
@@ -142,8 +154,8 @@ bool WritePngFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& p
 {
     if (!SavableArea(area)) return false;
     const int width = area.right - area.left + 1, height = area.bottom - area.top + 1;
-    uint8_t entries[2] = {};
-    const bool oneBit = TwoEntries(area, entries);
+    uint8_t entries[2] = {}, bit[256] = {};
+    const bool oneBit = TwoColours(area, palette, entries, bit);
     if (!WriteHead(sink, width, height, oneBit ? 1 : 8, palette, oneBit ? entries : nullptr)) return false;
     // The stream and the pixel source hold whole rows: kept off the stack.
     std::unique_ptr<IdatStream> stream = std::make_unique<IdatStream>();
@@ -160,7 +172,7 @@ bool WritePngFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& p
         if (oneBit) {
             std::memset(row + 1, 0, static_cast<size_t>(width + 7) / 8);
             for (int x = 0; x < width; ++x)
-                if (pixels[x] != entries[0]) row[1 + x / 8] = static_cast<uint8_t>(row[1 + x / 8] | 0x80 >> (x % 8));
+                if (bit[pixels[x]]) row[1 + x / 8] = static_cast<uint8_t>(row[1 + x / 8] | 0x80 >> (x % 8));
             length = 1 + static_cast<size_t>(width + 7) / 8;
         } else {
             std::memcpy(row + 1, pixels, static_cast<size_t>(width));

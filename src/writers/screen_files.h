@@ -51,6 +51,6 @@ int WriteJpegFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& p
 
 // PNG: signature, IHDR, PLTE, the rows deflated (no filter) in IDAT chunks of up to 32 KB,
 // IEND. 8-bit indexed with all 256 entries (c x 255 / 63); when the area shows at most two
-// palette entries, 1-bit indexed with those two (the lower index first, 0). False when a
+// colours, 1-bit indexed with those two (the colour of the lower entry first, 0). False when a
 // write failed or the deflate stream could not start (then the sink has not failed).
 bool WritePngFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& palette);

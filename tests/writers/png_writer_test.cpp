@@ -142,6 +142,11 @@ TEST_F(PngWriterTest, AScreenOfTwoColoursIsWrittenAsAOneBitPng)
     std::vector<uint8_t> expected = FullColour(7);
     for (uint8_t c : FullColour(200)) expected.push_back(c);
     EXPECT_EQ(chunks[1].data, expected);
+    // Entries of one colour count as one colour (a two-colour picture's white pixels keep
+    // the values of their bits).
+    for (int c = 0; c < 3; ++c) WorkingPalette.rgb[8][c] = WorkingPalette.rgb[200][c];
+    Paint([](int x, int y) { return static_cast<uint8_t>((x + y) % 3 == 0 ? 7 : (x + y) % 3 == 1 ? 8 : 200); });
+    WriteAndCompare(Area(0, 0, 99, 99), 1);
     // One colour alone: one bit still, both entries that colour.
     Paint([](int, int) { return static_cast<uint8_t>(42); });
     WriteAndCompare(Area(0, 0, 99, 99), 1);
