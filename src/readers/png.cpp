@@ -4,9 +4,10 @@
 // (palette and gray pictures) or into the staging store, from which transparency is laid
 // over the background colour and true colour is reduced.
 //
-// Of an animated file (APNG) the default image is read: the first frame, or, when the
-// file keeps it out of the animation, the still image it offers to programs that show no
-// animation; the panel says which.
+// Of an animated file (APNG) the first frame is read: the default image, or, when the file
+// keeps that out of the animation as a still, the frame of the first fdAT chunks, handed
+// to libpng as the picture data; a first frame smaller than the picture leaves the still
+// to be shown (the panel says which).
 #include "readers/png.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ constexpr int kColourCountRow = 12;
 
 struct PngRead {
     PngFacts facts;
+    PngFirstFrame firstFrame;
     PngDecoding decoding;
     int stagingRow = 0;      // the staging row the true-colour source gives next
     uint8_t background[3] = {};
@@ -63,17 +65,58 @@ int Channels(uint8_t colourType)
     }
 }
 
-// The chunks between IHDR and the first IDAT: tRNS, and the animation control (acTL) with
-// whether a frame control (fcTL) makes the default image the first frame. Only the chunk
-// headers are read; a file that ends or breaks off here is left to libpng to refuse.
-void WalkToPictureData(ByteReader& file, PngFacts& facts)
+// The first frame after the still: its fcTL (with a right CRC) must name a frame of the
+// picture's size at its top left, and its fdAT chunks follow it. Anything else leaves the
+// still to be shown.
+void FindFirstFrame(ByteReader& file, PngFacts& facts, PngFirstFrame& frame)
 {
-    bool frameControl = false;
+    if (!SeekTo(file, frame.picturesStart)) return;
+    bool inFrame = false;
     for (int i = 0; i < kChunksWalked; ++i) {
+        const uint64_t start = TellOffset(file);
         uint8_t head[8];
         if (!ReadExact(file, head, sizeof head)) break;
         const uint32_t length = GetBe32(head);
-        if (length > kLongestChunk || std::memcmp(head + 4, "IDAT", 4) == 0) break;
+        if (length > kLongestChunk) break;
+        const uint64_t next = start + 12 + length;
+        const bool control = std::memcmp(head + 4, "fcTL", 4) == 0;
+        const bool data = std::memcmp(head + 4, "fdAT", 4) == 0;
+        if (inFrame && !data) break;
+        if (control) {
+            uint8_t body[26 + 4];
+            if (length != 26 || !ReadExact(file, body, sizeof body)) return;
+            if (crc32(crc32(0, head + 4, 4), body, 26) != GetBe32(body + 26)) return;
+            if (GetBe32(body + 4) != facts.width || GetBe32(body + 8) != facts.height || GetBe32(body + 12) != 0 ||
+                GetBe32(body + 16) != 0)
+                return;
+            inFrame = true;
+        } else if (data && inFrame) {
+            uint8_t sequence[4];
+            if (length < 4 || frame.chunkCount == kPngFrameChunks || !ReadExact(file, sequence, sizeof sequence)) return;
+            frame.chunks[frame.chunkCount++] = PngFrameChunk{GetBe32(sequence), start + 12, length - 4};
+        }
+        if (std::memcmp(head + 4, "IEND", 4) == 0 || !SeekTo(file, next)) break;
+    }
+    facts.frameFromFdat = frame.chunkCount > 0;
+}
+
+// The chunks between IHDR and the first IDAT: tRNS, and the animation control (acTL) with
+// whether a frame control (fcTL) makes the default image the first frame. Only the chunk
+// headers are read; a file that ends or breaks off here is left to libpng to refuse. When
+// the IDAT is a still outside the animation, the walk goes on for the first frame.
+void WalkToPictureData(ByteReader& file, PngFacts& facts, PngFirstFrame& frame)
+{
+    bool frameControl = false;
+    for (int i = 0; i < kChunksWalked; ++i) {
+        const uint64_t start = TellOffset(file);
+        uint8_t head[8];
+        if (!ReadExact(file, head, sizeof head)) break;
+        const uint32_t length = GetBe32(head);
+        if (length > kLongestChunk) break;
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) {
+            frame.picturesStart = start;
+            break;
+        }
         uint64_t next = TellOffset(file) + length + 4;
         if (std::memcmp(head + 4, "tRNS", 4) == 0) facts.transparency = true;
         if (std::memcmp(head + 4, "fcTL", 4) == 0) frameControl = true;
@@ -82,7 +125,8 @@ void WalkToPictureData(ByteReader& file, PngFacts& facts)
             facts.frames = GetBe32(frames);
         if (!SeekTo(file, next)) break;
     }
-    facts.stillOutsideAnimation = facts.frames > 0 && !frameControl;
+    facts.stillOutsideAnimation = facts.frames > 0 && !frameControl && frame.picturesStart > 0;
+    if (facts.stillOutsideAnimation) FindFirstFrame(file, facts, frame);
 }
 
 bool ReadHeader(ReaderContext& context)
@@ -101,7 +145,7 @@ bool ReadHeader(ReaderContext& context)
     if (facts.width == 0 || facts.height == 0 || facts.width > kLongestChunk || facts.height > kLongestChunk) return false;
     if (!DepthAllowed(facts.colourType, facts.bitDepth) || head[26] != 0 || head[27] != 0 || facts.interlace > 1)
         return false;
-    WalkToPictureData(context.file, facts);
+    WalkToPictureData(context.file, facts, Read(context).firstFrame);
 
     context.width = static_cast<uint16_t>(facts.width > UINT16_MAX ? UINT16_MAX : facts.width);
     context.height = static_cast<uint16_t>(facts.height > UINT16_MAX ? UINT16_MAX : facts.height);
@@ -136,8 +180,8 @@ void PanelFacts(ReaderContext& context)
     const bool alphaChannel = facts.colourType == kPngGrayAlpha || facts.colourType == kPngRgba;
     PanelFact(10, "%6sTransparency: %s", "", alphaChannel ? "Alpha" : facts.transparency ? "tRNS" : "None");
     if (facts.frames > 0)
-        PanelFact(11, "%9sAnimation: %u frames, %s", "", static_cast<unsigned>(facts.frames),
-                  facts.stillOutsideAnimation ? "still shown" : "first shown");
+        PanelFact(11, "%9sAnimation: %u frame%s, %s", "", static_cast<unsigned>(facts.frames), facts.frames == 1 ? "" : "s",
+                  facts.stillOutsideAnimation && !facts.frameFromFdat ? "still shown" : "first shown");
 }
 
 bool CheckLimits(ReaderContext& context)
@@ -241,6 +285,7 @@ void DecodeImage(ReaderContext& context)
     decoding.file = &context.file;
     decoding.request = &request;
     decoding.facts = &png.facts;
+    decoding.frame = png.facts.frameFromFdat ? &png.firstFrame : nullptr;
     if (pixelBytes == kPngIndexBytes) {
         // A picture kept in the store needs only its palette again.
         decoding.infoOnly = request.imageAlreadyStored;

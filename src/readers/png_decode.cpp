@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <png.h>
+#include <zlib.h>
 
 #include "display/xmem_store.h"
 #include "readers/png_read.h"
@@ -33,10 +34,88 @@ constexpr int kIgnoredChunkCount = 16;
 constexpr png_uint_32 kChunkCacheMax = 256;
 constexpr png_alloc_size_t kChunkMallocMax = 1u << 22;
 
+void PutBe32(uint8_t* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// Up to `count` bytes of the stream made up from the first frame; 0 at its end or when the
+// file cannot give them. Each fdAT chunk becomes the IDAT chunk of the same data, its CRC
+// computed afresh; an fdAT whose own CRC is wrong gets a wrong one, so libpng refuses it.
+size_t ReadFrameStream(PngDecoding& decoding, uint8_t* out, size_t count)
+{
+    const PngFirstFrame& frame = *decoding.frame;
+    PngFrameStream& stream = decoding.stream;
+    ByteReader& file = *decoding.file;
+    const int chunkParts = 3 * frame.chunkCount;
+    if (stream.part > chunkParts + 1) return 0;   // after IEND
+    if (stream.part == 0) {
+        const uint64_t left = frame.picturesStart - stream.done;
+        const size_t n = static_cast<size_t>(left < count ? left : count);
+        if (!SeekTo(file, stream.done) || ReadBytes(file, out, n) != n) return 0;
+        stream.done += n;
+        if (stream.done == frame.picturesStart) stream.part = 1, stream.done = 0;
+        return n;
+    }
+    uint8_t literal[12];
+    size_t literalLength = 0;
+    if (stream.part > chunkParts) {
+        PutBe32(literal, 0);
+        std::memcpy(literal + 4, "IEND", 4);
+        PutBe32(literal + 8, static_cast<uint32_t>(crc32(0, literal + 4, 4)));
+        literalLength = 12;
+    } else {
+        const PngFrameChunk& chunk = frame.chunks[(stream.part - 1) / 3];
+        const int step = (stream.part - 1) % 3;
+        if (step == 0) {
+            PutBe32(literal, chunk.length);
+            std::memcpy(literal + 4, "IDAT", 4);
+            literalLength = 8;
+            stream.crc = static_cast<uint32_t>(crc32(0, literal + 4, 4));
+            uint8_t head[8];
+            std::memcpy(head, "fdAT", 4);
+            PutBe32(head + 4, chunk.sequence);
+            stream.fileCrc = static_cast<uint32_t>(crc32(0, head, 8));
+        } else if (step == 1) {
+            const uint64_t left = chunk.length - stream.done;
+            const size_t n = static_cast<size_t>(left < count ? left : count);
+            if (!SeekTo(file, chunk.dataOffset + stream.done) || ReadBytes(file, out, n) != n) return 0;
+            stream.crc = static_cast<uint32_t>(crc32(stream.crc, out, static_cast<uInt>(n)));
+            stream.fileCrc = static_cast<uint32_t>(crc32(stream.fileCrc, out, static_cast<uInt>(n)));
+            stream.done += n;
+            if (stream.done == chunk.length) ++stream.part, stream.done = 0;
+            return n;
+        } else {
+            uint8_t stored[4];
+            if (!SeekTo(file, chunk.dataOffset + chunk.length) || !ReadExact(file, stored, sizeof stored)) return 0;
+            const bool right = GetBe32(stored) == stream.fileCrc;
+            PutBe32(literal, right ? stream.crc : ~stream.crc);
+            literalLength = 4;
+        }
+    }
+    const size_t left = literalLength - static_cast<size_t>(stream.done);
+    const size_t n = left < count ? left : count;
+    std::memcpy(out, literal + stream.done, n);
+    stream.done += n;
+    if (stream.done == literalLength) {
+        ++stream.part;
+        stream.done = 0;
+    }
+    return n;
+}
+
 void ReadData(png_structp png, png_bytep out, size_t count)
 {
     PngDecoding* decoding = static_cast<PngDecoding*>(png_get_io_ptr(png));
-    if (ReadBytes(*decoding->file, out, count) != count) png_error(png, "Read Error");
+    if (!decoding->frame) {
+        if (ReadBytes(*decoding->file, out, count) != count) png_error(png, "Read Error");
+        return;
+    }
+    for (size_t done = 0; done < count;) {
+        const size_t n = ReadFrameStream(*decoding, out + done, count - done);
+        if (n == 0) png_error(png, "Read Error");
+        done += n;
+    }
 }
 
 void OnError(png_structp png, png_const_charp message)
@@ -180,6 +259,7 @@ int PngPixelBytes(const PngFacts& facts)
 int PngDecode(PngDecoding& decoding)
 {
     if (!SeekTo(*decoding.file, 0)) return kPngBadInfo;
+    decoding.stream = PngFrameStream{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, OnError, OnWarning);
     if (!png) return kPngBadInfo;
     png_infop info = png_create_info_struct(png);

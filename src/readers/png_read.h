@@ -19,6 +19,30 @@ struct PngFacts {
     bool transparency = false;      // a tRNS chunk
     uint32_t frames = 0;            // the acTL chunk's frame count; 0: not animated
     bool stillOutsideAnimation = false;   // animated, and no fcTL before the IDAT
+    bool frameFromFdat = false;     // the first frame is read from its fdAT chunks
+};
+
+// The first frame of an animated file whose IDAT is a still kept out of the animation: the
+// fdAT chunks of the frame, each handed to libpng as an IDAT chunk after the chunks before
+// the file's IDAT. Only a frame as large as the picture, at its top left, is taken so.
+constexpr int kPngFrameChunks = 1024;
+struct PngFrameChunk {
+    uint32_t sequence = 0;       // the fdAT's sequence number
+    uint64_t dataOffset = 0;     // of the frame data after the sequence number
+    uint32_t length = 0;         // bytes of frame data
+};
+struct PngFirstFrame {
+    uint64_t picturesStart = 0;  // offset of the file's first IDAT chunk
+    int chunkCount = 0;
+    PngFrameChunk chunks[kPngFrameChunks];
+};
+
+// Where the stream handed to libpng stands when it is made up from a first frame.
+struct PngFrameStream {
+    int part = 0;                // 0 the chunks before IDAT, then three parts a chunk, then IEND
+    uint64_t done = 0;           // bytes of the current part handed over
+    uint32_t crc = 0;            // of the IDAT chunk being made
+    uint32_t fileCrc = 0;        // of the fdAT chunk as the file has it, computed
 };
 
 // The layout of the rows libpng hands over: one byte a pixel (palette index or gray
@@ -36,6 +60,8 @@ constexpr int kPngStopped = 3;     // abort key or a store failure (ImageStatus 
 // destroyed behind it.
 struct PngDecoding {
     ByteReader* file = nullptr;           // positioned anywhere; read from its start
+    const PngFirstFrame* frame = nullptr; // the first frame's chunks, or nullptr: the file as it is
+    PngFrameStream stream;
     const ViewRequest* request = nullptr;
     const PngFacts* facts = nullptr;
     int16_t* store = nullptr;             // where the rows go (PngPixelBytes each pixel)

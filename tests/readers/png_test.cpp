@@ -68,12 +68,13 @@ protected:
         return Read(ReadPng, DosPathOfHost(Path(name)));
     }
 
-    // Reads the fixture with every palette setting that matters for it and compares.
-    void ReadAndCompare(const std::string& name)
+    // Reads the fixture with every palette setting that matters for it and compares with
+    // the references' picture of `reference` (the same file unless named).
+    void ReadAndCompare(const std::string& name, std::string reference = "")
     {
         SCOPED_TRACE(name);
         TempFolder scratch;
-        std::optional<PngExpectation> want = Expect(Path(name), scratch.path());
+        std::optional<PngExpectation> want = Expect(Path(reference.empty() ? name : reference), scratch.path());
         ASSERT_TRUE(want) << "no reference for the file";
         const bool trueColour = want->kind == "true";
         std::array<std::optional<ReducedImage>, 3> references;
@@ -132,20 +133,25 @@ TEST_F(PngTest, TransparencyIsLaidOverTheFilesBackgroundOrBlack)
     ReadAndCompare("many-idat");
 }
 
-TEST_F(PngTest, AnAnimatedFileShowsItsDefaultImageAndThePanelSaysWhich)
+TEST_F(PngTest, AnAnimatedFileShowsItsFirstFrameAndThePanelSaysWhich)
 {
     if (!HaveReferences()) GTEST_SKIP() << "python3-pil or netpbm is not installed";
     const struct {
         const char* name;
+        const char* picture;     // the file whose picture it shows (netpbm reads the IDAT)
         const char* animation;
     } cases[] = {
-        {"apng-first", "         Animation: 3 frames, first shown"},
-        {"apng-still", "         Animation: 3 frames, still shown"},
+        // The default image is the first frame.
+        {"apng-first", "apng-first", "         Animation: 3 frames, first shown"},
+        // The IDAT is a still outside the animation: the frame of the first fdAT chunks (as
+        // Pillow shows it too).
+        {"apng-still", "apng-still-frame", "         Animation: 2 frames, first shown"},
+        // That frame is smaller than the picture: the still.
+        {"apng-still-small", "apng-still-small", "         Animation: 1 frame, still shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The picture is the IDAT's, which is what netpbm reads.
-        ReadAndCompare(c.name);
+        ReadAndCompare(c.name, c.picture);
         // The panel, before the mode menu (which Escape leaves).
         std::vector<std::string> panel;
         User().observer = [&] {
@@ -185,6 +191,7 @@ TEST_F(PngTest, HostileFilesEndWithTheirMessage)
         {"bad-depth", "Invalid PNG file"},
         {"palette-without-plte", "Invalid PNG file"},
         {"bad-crc-idat", "ERROR reading PNG file"},
+        {"apng-bad-fdat-crc", "ERROR reading PNG file"},
         {"truncated-idat", "ERROR reading PNG file"},
         {"zlib-adler", "ERROR reading PNG file"},
         {"zlib-garbage", "ERROR reading PNG file"},

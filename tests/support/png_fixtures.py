@@ -127,13 +127,38 @@ def fixtures():
         files[f'rgba16-bkgd{tail}'] = encode(w, h, 6, 16, pattern(w, h, 6, 16), interlace,
                                             bkgd=struct.pack('>HHH', 65535, 32768, 0))
     # Animated: the default image is the first frame (fcTL before IDAT), or a still kept
-    # out of the animation (the frames follow in fdAT chunks).
-    actl = chunk(b'acTL', struct.pack('>II', 3, 0))
-    fctl = chunk(b'fcTL', struct.pack('>IIIIIHHBB', 0, w, h, 0, 0, 1, 10, 0, 0))
-    frame = zlib.compress(raw_data(w, h, 3, 8, lambda x, y: [(x + y) % 256], 0))
-    later = chunk(b'fcTL', struct.pack('>IIIIIHHBB', 1, w, h, 0, 0, 1, 10, 0, 0)) + chunk(b'fdAT', struct.pack('>I', 2) + frame)
-    files['apng-first'] = encode(w, h, 3, 8, pattern(w, h, 3, 8), 0, palette_of(8), before=actl + fctl, after=later)
-    files['apng-still'] = encode(w, h, 3, 8, pattern(w, h, 3, 8), 0, palette_of(8), before=actl, after=later)
+    # out of the animation, the first frame following in fdAT chunks (here three of them,
+    # then a second frame). apng-still-frame is that first frame as a plain file.
+    def actl(frames):
+        return chunk(b'acTL', struct.pack('>II', frames, 0))
+
+    def fctl(sequence, width=w, height=h, x=0, y=0):
+        return chunk(b'fcTL', struct.pack('>IIIIIHHBB', sequence, width, height, x, y, 1, 10, 0, 0))
+
+    def frame_pixel(x, y):
+        return [(x * 3 + y * 5) % 256]
+    frame = zlib.compress(raw_data(w, h, 3, 8, frame_pixel, 0))
+    third = len(frame) // 3 + 1
+
+    def frames_from(sequence):
+        """The first frame in three fdAT chunks, then a second frame; sequence numbers on."""
+        out = fctl(sequence) + b''.join(chunk(b'fdAT', struct.pack('>I', sequence + 1 + i) + frame[i * third:(i + 1) * third])
+                                       for i in range(3))
+        one = zlib.compress(raw_data(w, h, 3, 8, lambda x, y: [1], 0))
+        return out + fctl(sequence + 4) + chunk(b'fdAT', struct.pack('>I', sequence + 5) + one)
+    files['apng-first'] = encode(w, h, 3, 8, pattern(w, h, 3, 8), 0, palette_of(8), before=actl(3) + fctl(0),
+                                 after=frames_from(1))
+    files['apng-still'] = encode(w, h, 3, 8, pattern(w, h, 3, 8), 0, palette_of(8), before=actl(2), after=frames_from(0))
+    files['apng-still-frame'] = encode(w, h, 3, 8, frame_pixel, 0, palette_of(8))
+    # A first frame smaller than the picture: the still is shown.
+    small = fctl(0, w - 1) + chunk(b'fdAT', struct.pack('>I', 1) + zlib.compress(raw_data(w - 1, h, 3, 8, frame_pixel, 0)))
+    files['apng-still-small'] = encode(w, h, 3, 8, pattern(w, h, 3, 8), 0, palette_of(8), before=actl(1), after=small)
+    # The first frame's second fdAT with a wrong CRC.
+    broken = bytearray(files['apng-still'])
+    at = broken.index(b'fdAT', broken.index(b'fdAT') + 4)
+    length = struct.unpack('>I', broken[at - 4:at])[0]
+    broken[at + 4 + length] ^= 1
+    files['apng-bad-fdat-crc'] = bytes(broken)
     files['many-idat'] = encode(w, h, 2, 8, pattern(w, h, 2, 8), 1, idat_parts=40)
     files.update(hostile(w, h))
     return files
