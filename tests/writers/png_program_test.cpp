@@ -2,7 +2,8 @@
 // saves the screen and the crop box as PNG files that Pillow reads back equal to the
 // snapshot of the screen (indices and palette); a two-colour picture on a 256-colour screen
 // and in the two-colour viewer saves a 1-bit PNG equal to it; an array of PNG pictures is
-// saved unattended as PNG pages with index files, and a page opens again as an index page.
+// saved unattended as PNG pages with index files, and a page opens again as an index page;
+// the mask /MPNG lists PNG files alone.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -156,6 +157,16 @@ TEST_F(PngProgramTest, TwoColourPicturesSaveOneBitPngsFromBothViewers)
     ASSERT_EQ(mono.status, 0) << mono.errorOutput;
     EXPECT_EQ(Mode("mono"), "0x11");
     EXPECT_EQ(Check("STORE.PNG", "mono", 1), "ok");
+}
+
+TEST_F(PngProgramTest, TheMaskPngListsOnlyPngFiles)
+{
+    MakePictures(true);
+    ProgramRun run = Run({"/MPNG"}, "sync\nkey Esc\nsnap list\nkey Esc\n");
+    ASSERT_EQ(run.status, 0) << run.errorOutput;
+    const std::string list = folder.Read("snaps/list.txt");
+    for (const char* name : {"ALPHA.PNG", "PAL.PNG", "PHOTO.PNG"}) EXPECT_NE(list.find(name), std::string::npos) << name;
+    for (const char* name : {"BW.PCX", "FLAT.GIF"}) EXPECT_EQ(list.find(name), std::string::npos) << name;
 }
 
 TEST_F(PngProgramTest, ArrayPagesSavedAsPngWithIndexFilesOpenAgainAsIndexPages)
