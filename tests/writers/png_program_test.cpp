@@ -180,6 +180,15 @@ TEST_F(PngProgramTest, ArrayPagesSavedAsPngWithIndexFilesOpenAgainAsIndexPages)
     for (const char* line : {"\r\n2\r\n4\r\n0\r\n", "ALPHA.PNG\r\n", "PAL.PNG\r\n"})
         EXPECT_NE(index.find(line), std::string::npos) << line << "\n" << index;
 
+    // N on a page shown from the file list (all marked, A, the mode menu, 2 x 2) saves it
+    // as PNG with its index.
+    ProgramRun page = Run({}, "sync\nkey Esc\nsync\nkey M\nkey A\nsync\nkey Enter\nsync\nkey Enter\nsnap page\n"
+                              "key n\nsync\ntype SHEET\nkey Enter\nsync\nkey Esc\nsync\nkey Esc\nsync\nkey Esc\n");
+    ASSERT_EQ(page.status, 0) << page.errorOutput;
+    EXPECT_EQ(Mode("page"), "0x101");
+    EXPECT_EQ(Check("SHEET.PNG", "page"), "ok");
+    EXPECT_NE(folder.Read("pics/SHEET.KNX").find("\r\n2\r\n4\r\n"), std::string::npos);
+
     // The page alone is an index page; a click on its first cell shows that PNG picture.
     ProgramRun again = Run({"PG01.PNG"}, "snap index\nclick left 1280 640\nsnap shown\nkey Esc\nsnap back\nkey Esc\n");
     ASSERT_EQ(again.status, 0) << again.errorOutput;
