@@ -1,5 +1,6 @@
-// GEM IMG, two-colour PCX and 1-bit PNG from the line store, with their dialogue on the console (a
-// two-colour display, where the graphics text routines are not used) or on the strip.
+// GEM IMG, two-colour PCX and 1-bit PNG from the line store, with their dialogue on the
+// console (a two-colour display, where the graphics text routines are not used) or on the
+// strip.
 #include "writers/store_writers.h"
 
 #include <cerrno>
