@@ -146,6 +146,25 @@ void JpegWrite1280x1024(benchmark::State& state)
 }
 BENCHMARK(JpegWrite1280x1024)->Unit(benchmark::kMillisecond);
 
+void PngEncode1280x1024(benchmark::State& state)
+{
+    if (!ShowScreen(state)) return;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ByteSink sink = MemorySink();
+        sink.memory.reserve(2u << 20);
+        if (!WritePngFile(sink, WholeScreen(), TheScreen().palette)) {
+            state.SkipWithError("the PNG writer failed");
+            break;
+        }
+        bytes = sink.memory.size();
+        benchmark::DoNotOptimize(sink.memory.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(PngEncode1280x1024)->Unit(benchmark::kMillisecond);
+
 #ifdef KALEIDON_HAVE_GIFLIB
 int KeepBytes(GifFileType* gif, const GifByteType* bytes, int count)
 {

@@ -11,7 +11,7 @@
 #   gif pcx bmp tga jpeg tiff gem_img iff macpaint hpgl
 #       the whole reader as a view runs it: panel, mode, drawing, viewer (tens a second)
 #   gif_store pcx_store bmp_store tga_store jpeg_store tiff_store eps_store gem_img_store
-#   iff_store macpaint_store hpgl_store
+#   iff_store macpaint_store hpgl_store png_store
 #       header, checks and decoding into the store, nothing shown (a thousand a second)
 #   lzw          the GIF LZW decoder alone
 #   index_file   the parser of the index files (.KNX)

@@ -26,6 +26,7 @@ enum class ImageKind : int16_t {
     MacPaint = 11,
     Tga = 24,
     Jpeg = 30,
+    Png = 32,
     TextFile = 50,
 };
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr int kMaskSlots = 11;     // slot 0 = mode, slots 1..10 = the extensions
+constexpr int kMaskSlots = 12;     // slot 0 = mode, slots 1..11 = the extensions
 constexpr int kLockSlots = 5;      // 100h, 101h, 103h, 105h, 107h
 
 struct SettingsRecord {
@@ -36,7 +36,7 @@ struct SettingsRecord {
     int16_t ArrayWidth = 640;          //                                               /AM100 ... /AM107
     int16_t ArrayHeight = 480;
     int16_t ShowImageSizes = 0;        //                                               /AS
-    char FileMasks[kMaskSlots][5] = {"", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "};
+    char FileMasks[kMaskSlots][5] = {"", " ", " ", " ", " ", " ", " ", " ", " ", " ", " ", " "};
     uint16_t LockedModes[kLockSlots] = {0, 0, 0, 0, 0};   // /LO100 ... /LO107
     int16_t DisplayOnly = 0;           //                                               /R (command line)
     char ArrayFilePrefix[81] = "";     //                                               /AFname (command line)
@@ -51,7 +51,7 @@ extern SettingsRecord Settings;
 extern int16_t ArrayMode;          // marked files are shown as arrays: errors only beep
 extern int16_t ArrayAutoSave;      // arrays are generated and saved without the user
 
-// The extensions of mask slots 1..10.
+// The extensions of mask slots 1..11.
 extern const char* const kMaskExtensions[kMaskSlots];
 
 // Puts the defaults into Settings (the record's initial values).

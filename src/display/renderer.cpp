@@ -28,7 +28,7 @@ constexpr int kRepeatBytes = 4;       // bytes after a resampled row that repeat
 bool ColourKindWithoutForeground(ImageKind kind)
 {
     return kind == ImageKind::PcxColour || kind == ImageKind::Gif || kind == ImageKind::Bmp ||
-           kind == ImageKind::Iff || kind == ImageKind::Tga;
+           kind == ImageKind::Iff || kind == ImageKind::Tga || kind == ImageKind::Png;
 }
 
 template <typename T>

@@ -83,7 +83,7 @@ bool WriteConfigFile()
 
     if (s.FileMasks[0][0] != '\0') {
         static const char* const kMasks[kMaskSlots] = {"", "/MGIF", "/MPCX", "/MBMP", "/MIMG", "/MTIF",
-                                                       "/MTGA", "/MJPG", "/MIFF", "/MLBM", "/MMAC"};
+                                                       "/MTGA", "/MJPG", "/MIFF", "/MLBM", "/MMAC", "/MPNG"};
         for (int slot = 1; slot < kMaskSlots; ++slot)
             if (std::strcmp(s.FileMasks[slot], kMaskExtensions[slot]) == 0) std::fprintf(file, "%s\n", kMasks[slot]);
     } else {

@@ -171,7 +171,7 @@ void SetAllMasks(const char* modeSlot, bool typesEnabled)
 int FilenameMaskStep()
 {
     static const char* const kTypeNames[kMaskSlots] = {"", "GIF", "PCX", "BMP", "IMG", "TIF",
-                                                       "TGA", "JPG", "IFF", "LBM", "MAC"};
+                                                       "TGA", "JPG", "IFF", "LBM", "MAC", "PNG"};
     char(&masks)[kMaskSlots][5] = Settings.FileMasks;
     const bool allFiles = masks[0][0] == '\0';
 
@@ -203,7 +203,7 @@ int FilenameMaskStep()
         else
             SetAllMasks(" ", false);
         MasksChanged = 1;
-    } else if (choice >= 4 && choice <= 13) {
+    } else if (choice >= 4 && choice <= 2 + kMaskSlots) {
         int slot = choice - 3;
         std::strcpy(masks[slot], MaskEnabled(slot) ? " " : kMaskExtensions[slot]);
         std::strcpy(masks[0], " ");

@@ -132,7 +132,7 @@ int IndexOf(const std::string& word, const char* const (&words)[N])
 constexpr const char* kModelWords[] = {"/PTDJ", "/PTPJ", "/PTPJXL", "/PTDJC", "/PTPJXL3", "/PTLJ", "/PTDJ5C", "/PTLJ4"};
 constexpr const char* kModelNames[] = {"DJ", "PJ", "XL", "DJC", "XL300", "LJ", "550C", "LJ4"};
 constexpr const char* kMaskWords[] = {"/MALL", "/MGIF", "/MPCX", "/MBMP", "/MIMG", "/MTIF",
-                                      "/MTGA", "/MJPG", "/MIFF", "/MLBM", "/MMAC"};
+                                      "/MTGA", "/MJPG", "/MIFF", "/MLBM", "/MMAC", "/MPNG"};
 constexpr const char* kStyleWords[] = {"/PSBQ", "/PSBD", "/PSBV", "/PSBH", "/PSBB", "/PSBS",
                                        "/PSCQ", "/PSCD", "/PSCV", "/PSCH", "/PSCB", "/PSCS"};
 constexpr const char* kModeWords[] = {"/LO100", "/LO101", "/LO103", "/LO105", "/LO107"};

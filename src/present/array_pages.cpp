@@ -97,11 +97,11 @@ bool AskSaveFile(ArrayRun& run)
     ConsoleSetAttribute(TextColours::DialogAttr);
     ConsolePrintf("%s", kSide);
     ConsoleGotoXY(13, 16);
-    ConsolePrintf("%s Save as <G>IF, <B>MP, <J>PG or <Z>oft :%20s%s", kSide, "", kSide);
+    ConsolePrintf("%s Save as <G>IF, <B>MP, <J>PG, <N>PNG or <Z>oft :%12s%s", kSide, "", kSide);
     ConsoleGotoXY(13, 17);
     DrawBoxBottom(60);
     char answer[2] = {};
-    EditLine(55, 16, answer, 1, TextColours::InputAttr);
+    EditLine(63, 16, answer, 1, TextColours::InputAttr);
     if (!answer[0]) return false;
     run.saveType = PageFileTypeForKey(answer[0]);
     if (run.saveType == PageFileType::None) {
@@ -221,6 +221,7 @@ const char* SavePage(PageFileType type)
     case PageFileType::Bmp: SaveScreenBmp(); return BmpFileName;
     case PageFileType::Pcx: SaveScreenPcx(); return PcxFileName;
     case PageFileType::Jpg: SaveScreenJpeg(); return JpegFileName;
+    case PageFileType::Png: SaveScreenPng(); return PngFileName;
     default: SaveScreenGif(); return GifFileName;
     }
 }
@@ -231,6 +232,7 @@ char* PresetName(PageFileType type)
     case PageFileType::Bmp: return BmpFileName;
     case PageFileType::Pcx: return PcxFileName;
     case PageFileType::Jpg: return JpegFileName;
+    case PageFileType::Png: return PngFileName;
     default: return GifFileName;
     }
 }
@@ -418,6 +420,7 @@ bool CompletePage(ArrayRun& run)
         case 'z': SaveWithIndex(run, PageFileType::Pcx); break;
         case 'b': SaveWithIndex(run, PageFileType::Bmp); break;
         case 'j': SaveWithIndex(run, PageFileType::Jpg); break;
+        case 'n': SaveWithIndex(run, PageFileType::Png); break;
         case 'c': {
             BothWindowsToBankZero();
             WholeScreenArea();

@@ -44,6 +44,8 @@ constexpr DispatchRule kRules[] = {
     {".BMP", ReaderChoice::Bmp, ImageKind::Bmp},
     {".TGA", ReaderChoice::Tga, ImageKind::Tga},
     {".JPG", ReaderChoice::Jpeg, ImageKind::Jpeg},
+    // Last, so that no name another rule took before changes reader.
+    {".PNG", ReaderChoice::Png, ImageKind::Png},
 };
 
 // Names handed over are at most a DOS path (index pages hand over whole paths); anything

@@ -4,7 +4,7 @@
 #include "readers/reader_frame.h"
 
 enum class ReaderChoice {
-    Pcx, GemImg, MacPaint, Tiff, Iff, Hpgl, Text, Gif, Bmp, Tga, Jpeg, NotSupported,
+    Pcx, GemImg, MacPaint, Tiff, Iff, Hpgl, Text, Gif, Bmp, Tga, Jpeg, Png, NotSupported,
 };
 
 struct FileDispatch {

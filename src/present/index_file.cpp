@@ -58,6 +58,7 @@ PageFileType PageFileTypeNamed(const char* text)
     if (!std::strcmp(upper, "BMP")) return PageFileType::Bmp;
     if (!std::strcmp(upper, "PCX")) return PageFileType::Pcx;
     if (!std::strcmp(upper, "JPG")) return PageFileType::Jpg;
+    if (!std::strcmp(upper, "PNG")) return PageFileType::Png;
     return PageFileType::None;
 }
 
@@ -68,6 +69,7 @@ PageFileType PageFileTypeForKey(char key)
     case 'b': return PageFileType::Bmp;
     case 'j': return PageFileType::Jpg;
     case 'z': return PageFileType::Pcx;
+    case 'n': return PageFileType::Png;
     default: return PageFileType::None;
     }
 }
@@ -79,6 +81,7 @@ const char* PageFileTypeText(PageFileType type)
     case PageFileType::Bmp: return "BMP";
     case PageFileType::Pcx: return "PCX";
     case PageFileType::Jpg: return "JPG";
+    case PageFileType::Png: return "PNG";
     default: return "";
     }
 }

@@ -8,11 +8,11 @@
 #include "files/file_table.h"
 #include "platform/dos.h"
 
-enum class PageFileType { None, Gif, Bmp, Pcx, Jpg };
+enum class PageFileType { None, Gif, Bmp, Pcx, Jpg, Png };
 
-// "GIF", "BMP", "PCX" or "JPG" in any case; None for anything else.
+// "GIF", "BMP", "PCX", "JPG" or "PNG" in any case; None for anything else.
 PageFileType PageFileTypeNamed(const char* text);
-// The one-letter answer of the save question: g GIF, b BMP, j JPG, z PCX.
+// The one-letter answer of the save question: g GIF, b BMP, j JPG, n PNG, z PCX.
 PageFileType PageFileTypeForKey(char key);
 const char* PageFileTypeText(PageFileType type);   // "GIF" ...
 

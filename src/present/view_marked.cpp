@@ -32,6 +32,7 @@
 #include "readers/jpeg.h"
 #include "readers/macpaint.h"
 #include "readers/pcx.h"
+#include "readers/png.h"
 #include "readers/tga.h"
 #include "readers/tiff.h"
 #include "readers/reader_frame.h"
@@ -161,6 +162,7 @@ Reader ReaderFor(ReaderChoice choice)
     case ReaderChoice::Bmp: return ReadBmp;
     case ReaderChoice::Tga: return ReadTga;
     case ReaderChoice::Jpeg: return ReadJpeg;
+    case ReaderChoice::Png: return ReadPng;
     case ReaderChoice::GemImg: return ReadGemImg;
     case ReaderChoice::MacPaint: return ReadMacPaint;
     case ReaderChoice::Iff: return ReadIff;
@@ -201,6 +203,7 @@ Outcome ViewOne(int entry, int32_t& imageNumber)
     case ReaderChoice::Bmp:
     case ReaderChoice::Tga:
     case ReaderChoice::Jpeg:
+    case ReaderChoice::Png:
     case ReaderChoice::Iff:
     case ReaderChoice::Tiff:
     case ReaderChoice::GemImg:

@@ -229,7 +229,7 @@ constexpr PageLine kFilesScreen2[] = {
     {12, kText, "  you back one directory level, and the . will take you"},
     {13, kText, "  back to root directory."},
     {15, kText, "- Press <G> to automatically Generate multiple pages of"},
-    {16, kText, "  arrays and Save them out as GIF, PCX or BMP files."},
+    {16, kText, "  arrays and Save them as GIF, PCX, BMP, JPG or PNG."},
     {18, kText, "- <ESC> will exit program"},
 };
 constexpr PageLine kFilesScreen3[] = {
@@ -258,7 +258,7 @@ constexpr PageLine kGraphicsScreen1[] = {
     {7, kKeys, "O        Options Menu"},
     {8, kKeys, "F        Filter image (Blur/Sharpen/Edge/Mosaic)"},
     {9, kKeys, "P        Send XMEM contents to printer (BW or Color)"},
-    {10, kKeys, "G        Save screen as GIF file (*)"},
+    {10, kKeys, "G / N    Save screen as GIF / PNG file (*)"},
     {11, kKeys, "B        Save screen as BMP (256 color) file (*)"},
     {12, kKeys, "Z        Save screen as Zoft PCX (256 color) file (*)"},
     {13, kKeys, "J        Save screen as JPG (16M color) file (*)"},
@@ -273,6 +273,7 @@ constexpr PageLine kGraphicsScreen2[] = {
     {5, kKeys, "P        Send XMEM contents to printer"},
     {6, kKeys, "I        Save XMEM contents as an IMG file"},
     {7, kKeys, "Z        Save XMEM contents as an PCX (2 color) file"},
+    {8, kKeys, "N        Save XMEM contents as a PNG (2 color) file"},
 };
 constexpr PageLine kGraphicsScreen3[] = {
     {3, kText, "In both Color and B & W modes pan screen with:"},

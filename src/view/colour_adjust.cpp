@@ -54,23 +54,25 @@ void LegendLayout(bool indexPage, LegendBox boxes[kLegendBoxes])
         {"F1/2", "Red"}, {"F3/4", "Grn"}, {"F5/6", "Blu"}, {"F7/8", "Con"}, {"F9/10", "Bri"},
         {"AF8", "Invr"}, {"AF9", "Gray"}, {"AF10", "Orig"}, {"O", "ptions"}, {"ESC", "Quit"},
     };
-    static const char* const kViewRow[12][2] = {
-        {"M1", " Pan"}, {"M2", " Quit"}, {"P", "rint"}, {"F", "ilter"}, {"G", "IF"}, {"I", "MG"},
-        {"B", "MP"}, {"J", "PG"}, {"Z", " PCX"}, {"C", "rop"}, {"S", "cale"}, {"+-", " Zoom"},
+    static const char* const kViewRow[kSecondRowBoxes][2] = {
+        {"M1", " Pan"}, {"M2", " Quit"}, {"P", "rint"}, {"F", "ilter"}, {"G", "IF"}, {"I", "MG"}, {"B", "MP"},
+        {"J", "PG"}, {"N", " PNG"}, {"Z", " PCX"}, {"C", "rop"}, {"S", "cale"}, {"+-", " Zoom"},
     };
     // On an index page crop and scale are refused, so their places stay empty.
-    static const char* const kIndexRow[12][2] = {
-        {"M1", " Show"}, {"M2", " Mark"}, {"M12", "Quit"}, {"P", "rint"}, {"G", "IF"}, {"I", "MG"},
-        {"B", "MP"}, {"J", "PG"}, {"Z", " PCX"}, {"", ""}, {"", ""}, {"+-", " Zoom"},
+    static const char* const kIndexRow[kSecondRowBoxes][2] = {
+        {"M1", " Show"}, {"M2", " Mark"}, {"M12", "Quit"}, {"P", "rint"}, {"G", "IF"}, {"I", "MG"}, {"B", "MP"},
+        {"J", "PG"}, {"N", " PNG"}, {"Z", " PCX"}, {"", ""}, {"", ""}, {"+-", " Zoom"},
     };
-    // Second row: four wide boxes, four narrow ones, four wide ones.
-    static const int kSecondLeft[12] = {0, 64, 128, 192, 256, 288, 320, 352, 384, 448, 512, 576};
-    static const int kSecondWidth[12] = {64, 64, 64, 64, 32, 32, 32, 32, 64, 64, 64, 64};
+    // Second row: each box as wide as its text needs (eight pixels a character, a margin
+    // each side) on the multiples of eight that fill the 640 pixels.
+    static const int kViewWidths[kSecondRowBoxes] = {64, 64, 56, 64, 32, 32, 32, 32, 48, 48, 48, 56, 64};
+    static const int kIndexWidths[kSecondRowBoxes] = {64, 64, 64, 56, 32, 32, 32, 32, 48, 48, 48, 56, 64};
     for (int i = 0; i < 10; ++i)
         boxes[i] = LegendBox{64 * i, 0, 64 * i + 62, 10, kFirstRow[i][0], kFirstRow[i][1]};
     const auto& second = indexPage ? kIndexRow : kViewRow;
-    for (int i = 0; i < 12; ++i)
-        boxes[10 + i] = LegendBox{kSecondLeft[i], 12, kSecondLeft[i] + kSecondWidth[i] - 2, 22, second[i][0], second[i][1]};
+    const int* widths = indexPage ? kIndexWidths : kViewWidths;
+    for (int i = 0, left = 0; i < kSecondRowBoxes; left += widths[i], ++i)
+        boxes[10 + i] = LegendBox{left, 12, left + widths[i] - 2, 22, second[i][0], second[i][1]};
 }
 
 void ShowLegend(bool indexPage)

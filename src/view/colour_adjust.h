@@ -34,6 +34,7 @@ struct LegendBox {
     const char* key;
     const char* meaning;
 };
-constexpr int kLegendBoxes = 22;
-// The 22 boxes of the legend in drawing order: ten on the first row, twelve on the second.
+constexpr int kSecondRowBoxes = 13;
+constexpr int kLegendBoxes = 10 + kSecondRowBoxes;
+// The 23 boxes of the legend in drawing order: ten on the first row, thirteen on the second.
 void LegendLayout(bool indexPage, LegendBox boxes[kLegendBoxes]);

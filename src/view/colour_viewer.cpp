@@ -407,6 +407,7 @@ int HandleCode(int code)
     case 'G': case 'g': SaveScreen(SaveScreenGif); break;
     case 'B': case 'b': SaveScreen(SaveScreenBmp); break;
     case 'J': case 'j': SaveScreen(SaveScreenJpeg); break;
+    case 'N': case 'n': SaveScreen(SaveScreenPng); break;
     case 'Z': case 'z':
         // Two-colour pictures are saved from the store by the two-colour PCX writer.
         if (IsTwoColourKind(ImageHeader.kind)) SaveScreen(SaveStorePcx);

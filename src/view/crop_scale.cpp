@@ -146,12 +146,14 @@ void SaveAsPrompt()
 {
     BothWindowsToBankZero();
     char answer[kPromptAnswerBytes];
-    if (!AskInViewerBox(300, "Save as <G>IF,<B>MP,<J>PG,<Z>oft: ", 288, answer)) return;
+    // Five formats in a box that still fits the 320 pixels of mode 13h.
+    if (!AskInViewerBox(316, "Save <G>IF,<B>MP,<J>PG,<N>PNG,<Z>oft: ", 304, answer)) return;
     switch (std::tolower(static_cast<unsigned char>(answer[0]))) {
     case 'g': SaveScreenGif(); break;
     case 'z': SaveScreenPcx(); break;
     case 'b': SaveScreenBmp(); break;
     case 'j': SaveScreenJpeg(); break;
+    case 'n': SaveScreenPng(); break;
     default: break;
     }
 }

@@ -207,6 +207,7 @@ int TwoColourKey(int code)
     case Key::End: JumpTo(false, true); break;
     case 'I': case 'i': Save(SaveStoreImg); break;
     case 'Z': case 'z': Save(SaveStorePcx); break;
+    case 'N': case 'n': Save(SaveStorePng); break;
     case 'P': case 'p':
         if (!Print(false)) return Key::Escape;
         break;

@@ -1,4 +1,4 @@
-// The dialogue the four screen writers (GIF, BMP, 256-colour PCX, JPEG) share: it runs on
+// The dialogue the five screen writers (GIF, BMP, 256-colour PCX, JPEG, PNG) share: it runs on
 // the top strip of the screen (rows 0..10, saved before the first prompt and put back at
 // the end), asks for the file name, checks the free space and an existing file, deletes
 // the index companion (.KNX) of the name, opens the file and has the writer write it, and

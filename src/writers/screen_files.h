@@ -48,3 +48,9 @@ int PcxPackRow(const uint8_t* row, int n, uint8_t* out);
 // green and blue. Returns 0, or 1 after a library error (shown in the error window; a
 // failed write is one) or when the library could not start.
 int WriteJpegFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& palette, int quality);
+
+// PNG: signature, IHDR, PLTE, the rows deflated (no filter) in IDAT chunks of up to 32 KB,
+// IEND. 8-bit indexed with all 256 entries (c x 255 / 63); when the area shows at most two
+// colours, 1-bit indexed with those two (the colour of the lower entry first, 0). False when a
+// write failed or the deflate stream could not start (then the sink has not failed).
+bool WritePngFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& palette);

@@ -1,5 +1,6 @@
 // The screen writers: what the screen shows inside DisplayArea, with the working palette,
-// saved as GIF87a, an 8-bit Windows bitmap, a 256-colour PCX file or a JFIF file. Each runs
+// saved as GIF87a, an 8-bit Windows bitmap, a 256-colour PCX file, a JFIF file or a PNG
+// file. Each runs
 // the shared save dialogue (save_dialogue.h) and keeps its own file name between saves;
 // with ArrayAutoSave the caller presets that name and no prompt is shown.
 #pragma once
@@ -13,6 +14,7 @@ extern char GifFileName[kSaveNameBytes];
 extern char BmpFileName[kSaveNameBytes];
 extern char PcxFileName[kSaveNameBytes];
 extern char JpegFileName[kSaveNameBytes];
+extern char PngFileName[kSaveNameBytes];
 
 // The JPEG quality, 25..95 (default 75): asked at every interactive JPEG save, set by the
 // array set-up for unattended pages.
@@ -24,3 +26,4 @@ int SaveScreenGif();
 int SaveScreenBmp();
 int SaveScreenPcx();
 int SaveScreenJpeg();
+int SaveScreenPng();

@@ -1,5 +1,6 @@
-// GEM IMG and two-colour PCX from the line store, with their dialogue on the console (a
-// two-colour display, where the graphics text routines are not used) or on the strip.
+// GEM IMG, two-colour PCX and 1-bit PNG from the line store, with their dialogue on the
+// console (a two-colour display, where the graphics text routines are not used) or on the
+// strip.
 #include "writers/store_writers.h"
 
 #include <cerrno>
@@ -33,12 +34,13 @@ struct StoreWriter {
     const char* extension;
     const char* busyMessage;
     const char* closeError;
-    bool img;
+    char format;      // 'I' IMG, 'Z' PCX, 'N' PNG
     char* name;
 };
 
 char ImgName[kSaveNameBytes];
 char PcxName[kSaveNameBytes];
+char PngName[kSaveNameBytes];
 
 // ---- The dialogue, on the console or the strip ----
 
@@ -154,7 +156,8 @@ bool WriteHeaderAndRows(const StoreWriter& writer, ByteSink& sink, bool reverse)
 {
     const int width = ImageHeader.monoWidth, height = ImageHeader.monoHeight, lineBytes = ImageHeader.monoLineBytes;
     ProgressHeight = height;
-    if (writer.img) return WriteStoreImg(sink, ImageHandle, width, height, lineBytes, reverse, ProgressRow);
+    if (writer.format == 'I') return WriteStoreImg(sink, ImageHandle, width, height, lineBytes, reverse, ProgressRow);
+    if (writer.format == 'N') return WriteStorePng(sink, ImageHandle, width, height, lineBytes, reverse, ProgressRow);
     return WriteStorePcx(sink, ImageHandle, width, height, lineBytes, reverse, IsTwoColourKind(ImageHeader.kind),
                          ProgressRow);
 }
@@ -234,11 +237,13 @@ int RunStoreSave(const StoreWriter& writer)
     std::FILE* file = DosOpenFile(writer.name, "wb");
     if (!file) return finish(0);
     ByteSink sink = FileSink(file);
-    WriteHeaderAndRows(writer, sink, reverse);
+    // A writer that gave up without a failed write (no deflate stream) leaves a file as
+    // incomplete as a failed write does.
+    const bool written = WriteHeaderAndRows(writer, sink, reverse);
     errno = 0;
     int closed = std::fclose(file);
     int closeErrno = errno;
-    if (closed != 0 || sink.failed) {
+    if (closed != 0 || sink.failed || !written) {
         char text[140];
         if (OnConsole())
             std::snprintf(text, sizeof text, writer.closeError, static_cast<unsigned>(static_cast<uint16_t>(closed)),
@@ -348,11 +353,17 @@ bool WriteStorePcx(ByteSink& sink, int16_t& store, int width, int height, int li
 int SaveStoreImg()
 {
     return RunStoreSave(StoreWriter{"IMG Filename: ", ".IMG", "Saving XMEM as IMG image...",
-                                    "ERROR closing OutIMG (%u) errno=%u\n", true, ImgName});
+                                    "ERROR closing OutIMG (%u) errno=%u\n", 'I', ImgName});
 }
 
 int SaveStorePcx()
 {
     return RunStoreSave(StoreWriter{"PCX Filename: ", ".PCX", "Saving XMEM as PCX image...",
-                                    "ERROR closing OutPCX (%u) errno=%u\n", false, PcxName});
+                                    "ERROR closing OutPCX (%u) errno=%u\n", 'Z', PcxName});
+}
+
+int SaveStorePng()
+{
+    return RunStoreSave(StoreWriter{"PNG Filename: ", ".PNG", "Saving XMEM as PNG image...",
+                                    "ERROR closing OutPNG (%u) errno=%u\n", 'N', PngName});
 }

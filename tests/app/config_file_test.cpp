@@ -21,6 +21,7 @@ void ChangeEverySavedField()
     std::strcpy(s.FileMasks[0], " ");
     std::strcpy(s.FileMasks[1], ".GIF");
     std::strcpy(s.FileMasks[6], ".TGA");
+    std::strcpy(s.FileMasks[11], ".PNG");
     s.ShowImageSizes = 1;
     s.HpglSize = 4;
     s.PrintStyle = 9;
@@ -53,7 +54,7 @@ void ChangeEverySavedField()
 
 const char* const kChangedText =
     ";KALEIDON CONFIGURATION FILE\n"
-    "/PF\n/AW\n/FN\n/NB\n/NLAM\n/PTDJC\n/PC\n/MGIF\n/MTGA\n/AS\n/UPSA\n/PSCV\n"
+    "/PF\n/AW\n/FN\n/NB\n/NLAM\n/PTDJC\n/PC\n/MGIF\n/MTGA\n/MPNG\n/AS\n/UPSA\n/PSCV\n"
     "/D12\n/F7\n/IDD\n/SV106\n"
     "/PW6.50\n/FTM0.05\n/PG1.75\n/PTM99.00\n/PLM0.75\n"
     "/PA270\n/PR150\n/LO101\n/LO107\n/WH\n/CS\n/AM105\n";

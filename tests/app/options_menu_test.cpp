@@ -149,7 +149,7 @@ private:
     uint32_t beepsAtStart_ = 0;
 };
 
-const std::set<int> kAllTypes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+const std::set<int> kAllTypes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // ---- What each page shows --------------------------------------------------------------
 
@@ -288,14 +288,14 @@ TEST_F(OptionsMenuTest, EveryPageShowsItsEntriesChecksAndDisabledEntries)
           "            GIF files :   *", "            PCX files :   *", "            BMP files :   *",
           "            IMG files :   *", "            TIF files :   *", "            TGA files :   *",
           "            JPG files :   *", "            IFF files :   *", "            LBM files :   *",
-          "            MAC files :   *"},
+          "            MAC files :   *", "            PNG files :   *"},
          {1}},
         {"filename mask, GIF and JPEG", [] { SetMasks(" ", {1, 7}); }, 4, 0, "FILENAME MASK",
          {"Include following in listing", "            All files :", " All displayable files:",
           "            GIF files :   *", "            PCX files :", "            BMP files :",
           "            IMG files :", "            TIF files :", "            TGA files :",
           "            JPG files :   *", "            IFF files :", "            LBM files :",
-          "            MAC files :"},
+          "            MAC files :", "            PNG files :"},
          {1}},
         {"hpgl setup",
          [] {
@@ -856,7 +856,8 @@ TEST_F(OptionsMenuTest, FilenameMaskChoices)
         {"GIF on", " ", {2}, 4, " ", {1, 2}},
         {"GIF off", " ", {1, 2}, 4, " ", {2}},
         {"MAC on from nothing", " ", {}, 13, " ", {10}},
-        {"JPG off from all files", "", kAllTypes, 10, " ", {1, 2, 3, 4, 5, 6, 8, 9, 10}},
+        {"PNG on from nothing", " ", {}, 14, " ", {11}},
+        {"JPG off from all files", "", kAllTypes, 10, " ", {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}},
         // At start every file is listed though no type slot is filled: a type chosen
         // then is switched on, and becomes the only one listed.
         {"PCX at start", "", {}, 5, " ", {2}},

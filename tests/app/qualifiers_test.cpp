@@ -81,8 +81,9 @@ const QualifierCase kQualifierCases[] = {
      }},
     // File masks.
     {{"/MGIF", "/mjpg"}, {}, [](const SettingsRecord& s) { ExpectMasks(s, " ", {1, 7}); }},
-    {{"/MDIS"}, {}, [](const SettingsRecord& s) { ExpectMasks(s, " ", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); }},
-    {{"/MTGA", "/MALL"}, {}, [](const SettingsRecord& s) { ExpectMasks(s, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); }},
+    {{"/mpng"}, {}, [](const SettingsRecord& s) { ExpectMasks(s, " ", {11}); }},
+    {{"/MDIS"}, {}, [](const SettingsRecord& s) { ExpectMasks(s, " ", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}); }},
+    {{"/MTGA", "/MALL"}, {}, [](const SettingsRecord& s) { ExpectMasks(s, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}); }},
     // Codes without values.
     {{"/UPSA"}, {}, [](const SettingsRecord& s) { EXPECT_EQ(s.HpglSize, 4); }},
     {{"/UPSB"}, {}, [](const SettingsRecord& s) { EXPECT_EQ(s.HpglSize, 0); }},

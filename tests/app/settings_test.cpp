@@ -29,7 +29,7 @@ TEST(SettingsDefaults, ResetPutsBackEveryInitialValue)
 TEST(SettingsDefaults, MaskExtensionsInSlotOrder)
 {
     const char* const expected[kMaskSlots] = {"", ".GIF", ".PCX", ".BMP", ".IMG", ".TIF",
-                                              ".TGA", ".JPG", ".IFF", ".LBM", ".MAC"};
+                                              ".TGA", ".JPG", ".IFF", ".LBM", ".MAC", ".PNG"};
     for (int slot = 0; slot < kMaskSlots; ++slot) EXPECT_STREQ(kMaskExtensions[slot], expected[slot]);
 }
 

@@ -235,21 +235,24 @@ TEST(LegendLayoutTest, BoxesAndTextsOfBothForms)
         EXPECT_STREQ(boxes[i].key, firstRow[i][0]);
         EXPECT_STREQ(boxes[i].meaning, firstRow[i][1]);
     }
-    const int textX[12] = {2, 66, 130, 194, 258, 290, 322, 354, 386, 450, 514, 578};
-    const char* const view[12] = {"M1 Pan", "M2 Quit", "Print", "Filter", "GIF", "IMG",
-                                  "BMP", "JPG", "Z PCX", "Crop", "Scale", "+- Zoom"};
-    for (int i = 0; i < 12; ++i) {
+    const int textX[13] = {2, 66, 130, 186, 250, 282, 314, 346, 378, 426, 474, 522, 578};
+    const int inner[13] = {62, 62, 54, 62, 30, 30, 30, 30, 46, 46, 46, 54, 62};
+    const char* const view[13] = {"M1 Pan", "M2 Quit", "Print", "Filter", "GIF", "IMG", "BMP",
+                                  "JPG", "N PNG", "Z PCX", "Crop", "Scale", "+- Zoom"};
+    for (int i = 0; i < 13; ++i) {
         const LegendBox& box = boxes[10 + i];
         EXPECT_EQ(box.left + 2, textX[i]);
         EXPECT_EQ(box.top, 12);
         EXPECT_EQ(box.bottom, 22);
-        EXPECT_EQ(box.right - box.left, i >= 4 && i < 8 ? 30 : 62);
+        EXPECT_EQ(box.right - box.left, inner[i]);
         EXPECT_EQ(std::string(box.key) + box.meaning, view[i]);
     }
+    EXPECT_EQ(boxes[kLegendBoxes - 1].right, 638);
     LegendLayout(true, boxes);
-    const char* const index[12] = {"M1 Show", "M2 Mark", "M12Quit", "Print", "GIF", "IMG",
-                                   "BMP", "JPG", "Z PCX", "", "", "+- Zoom"};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(std::string(boxes[10 + i].key) + boxes[10 + i].meaning, index[i]);
+    const char* const index[13] = {"M1 Show", "M2 Mark", "M12Quit", "Print", "GIF", "IMG", "BMP",
+                                   "JPG", "N PNG", "Z PCX", "", "", "+- Zoom"};
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(std::string(boxes[10 + i].key) + boxes[10 + i].meaning, index[i]);
+    EXPECT_EQ(boxes[kLegendBoxes - 1].right, 638);
     EXPECT_STREQ(boxes[0].key, "F1/2");
 }
 

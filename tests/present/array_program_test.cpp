@@ -263,7 +263,7 @@ TEST_F(ArrayProgramTest, TheFileListsAutoGenDialogueSavesNumberedPagesWithTheirI
     ProgramRun refused = Run({}, "sync\nkey Esc\nsync\nkey M\nkey G\nkey Enter\nkey Enter\nsnap type\n"
                                  "type Q\nkey Enter\nsnap list\nkey Esc\n");
     ASSERT_EQ(refused.status, 0) << refused.errorOutput;
-    EXPECT_NE(folder.Read("snaps/type.txt").find("Save as <G>IF, <B>MP, <J>PG or <Z>oft :"), std::string::npos);
+    EXPECT_NE(folder.Read("snaps/type.txt").find("Save as <G>IF, <B>MP, <J>PG, <N>PNG or <Z>oft :"), std::string::npos);
     EXPECT_EQ(Mode("list"), "text");
     EXPECT_FALSE(std::filesystem::exists(pictures() + "/SHT01.GIF"));
 

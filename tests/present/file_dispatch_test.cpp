@@ -39,6 +39,8 @@ TEST(FileDispatchTest, TheFirstTextFoundAnywhereInTheNameDecides)
         {"X.BMP", ReaderChoice::Bmp, ImageKind::Bmp},
         {"X.TGA", ReaderChoice::Tga, ImageKind::Tga},
         {"X.JPG", ReaderChoice::Jpeg, ImageKind::Jpeg},
+        {"X.PNG", ReaderChoice::Png, ImageKind::Png},
+        {"x.png", ReaderChoice::Png, ImageKind::Png},
         {"X.DAT", ReaderChoice::NotSupported, ImageKind::None},
         {"X.SYS", ReaderChoice::NotSupported, ImageKind::None},
         {"X.JPE", ReaderChoice::NotSupported, ImageKind::None},
@@ -49,6 +51,11 @@ TEST(FileDispatchTest, TheFirstTextFoundAnywhereInTheNameDecides)
         {"C:\\PICS.C\\A.GIF", ReaderChoice::Text, ImageKind::TextFile},
         {"C:\\MACS\\A.GIF", ReaderChoice::Gif, ImageKind::Gif},
         {"C:\\X.MAC\\A.GIF", ReaderChoice::MacPaint, ImageKind::MacPaint},
+        // .PNG comes last: a name another text took keeps its reader.
+        {"C:\\OLD.PNG\\A.GIF", ReaderChoice::Gif, ImageKind::Gif},
+        {"C:\\OLD.PNG\\A.JPG", ReaderChoice::Jpeg, ImageKind::Jpeg},
+        {"C:\\PICS.C\\A.PNG", ReaderChoice::Text, ImageKind::TextFile},
+        {"C:\\OLD.PNG\\NOTES", ReaderChoice::Png, ImageKind::Png},
     };
     for (const Case& c : cases) {
         FileDispatch dispatch = DispatchFile(c.name);

@@ -37,11 +37,13 @@ TEST(PageNames, TypesByTextAndByKey)
     EXPECT_EQ(PageFileTypeNamed("JPG"), PageFileType::Jpg);
     EXPECT_EQ(PageFileTypeNamed("Pcx"), PageFileType::Pcx);
     EXPECT_EQ(PageFileTypeNamed("BMP"), PageFileType::Bmp);
+    EXPECT_EQ(PageFileTypeNamed("png"), PageFileType::Png);
     for (const char* bad : {"", "GI", "GIFF", "TGA", "JPEG"}) EXPECT_EQ(PageFileTypeNamed(bad), PageFileType::None) << bad;
     EXPECT_EQ(PageFileTypeForKey('G'), PageFileType::Gif);
     EXPECT_EQ(PageFileTypeForKey('b'), PageFileType::Bmp);
     EXPECT_EQ(PageFileTypeForKey('j'), PageFileType::Jpg);
     EXPECT_EQ(PageFileTypeForKey('Z'), PageFileType::Pcx);
+    EXPECT_EQ(PageFileTypeForKey('N'), PageFileType::Png);
     EXPECT_EQ(PageFileTypeForKey('p'), PageFileType::None);
 }
 

@@ -27,7 +27,7 @@ fi
 if command -v man >/dev/null; then
   page=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/kaleidon.1" 2>"$work/man.err")
   [ -s "$work/man.err" ] && fail "man warns: $(cat "$work/man.err")"
-  for text in "SYNOPSIS" "KALEIDON_LPT1" "KALEIDON.CFG" ".KNX" ".klp" "/AD"; do
+  for text in "SYNOPSIS" "KALEIDON_LPT1" "KALEIDON.CFG" ".KNX" ".klp" "/AD" "/MPNG"; do
     grep -qF -- "$text" <<<"$page" || fail "the man page lacks $text"
   done
 fi

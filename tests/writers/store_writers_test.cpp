@@ -1,5 +1,5 @@
 // The two-colour writers: the IMG row encoding, whole files from the store read back by
-// netpbm (gemtopbm, pcxtoppm), and the dialogue on the console of a two-colour display and
+// netpbm (gemtopbm, pcxtoppm, pngtopam), and the dialogue on the console of a two-colour display and
 // on the strip of a 256-colour one, driven by a stand-in user.
 #include <gtest/gtest.h>
 
@@ -145,6 +145,17 @@ TEST_F(StoreWritersTest, FilesReadBackByNetpbm)
         // pcxtoppm gives a colour picture; through ppmtopgm and pgmtopbm -threshold.
         ExpectPicture(NetpbmBitmap("pcxtoppm '" + HostPath("T.PCX") + "' | ppmtopgm | pgmtopbm -threshold", HostPath("pcx.pbm")),
                       reverse);
+        {
+            std::ofstream out(HostPath("T.PNG"), std::ios::binary);
+            ByteSink sink = MemorySink();
+            ASSERT_TRUE(WriteStorePng(sink, ImageHandle, kW, kH, kL, reverse, nullptr));
+            ASSERT_GE(sink.memory.size(), 33u);
+            EXPECT_EQ(sink.memory[24], 1) << "bit depth";
+            EXPECT_EQ(sink.memory[25], 3) << "indexed colour";
+            out.write(reinterpret_cast<const char*>(sink.memory.data()), static_cast<std::streamsize>(sink.memory.size()));
+        }
+        ExpectPicture(NetpbmBitmap("pngtopam '" + HostPath("T.PNG") + "' | ppmtopgm | pgmtopbm -threshold", HostPath("png.pbm")),
+                      reverse);
     }
 }
 
@@ -167,6 +178,16 @@ TEST_F(StoreWritersTest, ConsoleDialogueOnATwoColourDisplay)
     EXPECT_TRUE(User().Finished());
     EXPECT_TRUE(HostExists("OTHER.PCX"));
     EXPECT_EQ(HostBytes("PIC.IMG"), first);
+
+    // N of the two-colour viewer: the same questions, a 1-bit PNG.
+    Script({"n", "<Enter>", "bw", "<Enter>", "<Esc>"});
+    EXPECT_EQ(SaveStorePng(), 0);
+    EXPECT_TRUE(User().Finished());
+    ASSERT_TRUE(HostExists("BW.PNG"));
+    const Bytes png = HostBytes("BW.PNG");
+    ASSERT_GE(png.size(), 33u);
+    EXPECT_EQ(Bytes(png.begin() + 1, png.begin() + 4), (Bytes{'P', 'N', 'G'}));
+    EXPECT_EQ(png[24], 1) << "bit depth";
 
     // An empty answer to the first question ends the save.
     Script({"<Enter>"});
