@@ -67,7 +67,7 @@ bool FramePutLine(const ViewRequest& request, const uint8_t* line, int row, int 
 bool FrameStartReduction(ReaderContext& context)
 {
     const bool packed = IsTwoColourKind(ImageHeader.kind);
-    if (context.fileWidth > kMaxSourcePixels) return false;
+    if (!context.reducible || context.fileWidth > kMaxSourcePixels) return false;
     const int factor = ReductionFactor(context.width, context.height, packed);
     if (factor == 0) return false;
     context.reduction = factor;

@@ -150,8 +150,10 @@ bool ReadHeader(ReaderContext& context)
     context.width = static_cast<uint16_t>(facts.width > UINT16_MAX ? UINT16_MAX : facts.width);
     context.height = static_cast<uint16_t>(facts.height > UINT16_MAX ? UINT16_MAX : facts.height);
     context.lineBytes = context.width;
-    // The width counts against 1280 as the file gives it.
+    // The width counts against 1280 as the file gives it. The whole picture is staged
+    // at its own size, so one too large for the store is not shown reduced (yet).
     context.limitBytes = facts.width;
+    context.reducible = false;
     const bool trueColour = facts.colourType == kPngRgb || facts.colourType == kPngRgba;
     context.colourCode = static_cast<uint16_t>(trueColour ? 16000 : 1u << (facts.bitDepth > 8 ? 8 : facts.bitDepth));
     return true;

@@ -95,6 +95,7 @@ struct ReaderContext {
     uint16_t storeLineBytes = 0; // the row length the store is sized for (0: lineBytes)
     bool showPanel = true;       // false: no panel for this read (a second stage)
     bool chooseMode = true;      // false: the mode was chosen before (a second stage)
+    bool reducible = true;       // false: a picture too large keeps the width message
     void* format = nullptr;      // the format's own state
     // A picture too large for the store is shown reduced by this factor (0: it fits and
     // its lines go to the store as they are); `reducer` gathers its lines.
