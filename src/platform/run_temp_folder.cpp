@@ -94,6 +94,8 @@ bool MakeRunTempFolder(const std::string& hostParent)
 
 const std::string& RunTempHostFolder() { return hostFolder; }
 
+void RemoveRunTempFolderFromSignal() { RemoveFromSignal(); }
+
 void RemoveRunTempFolder()
 {
     if (hostFolder.empty()) return;

@@ -15,3 +15,6 @@ bool MakeRunTempFolder(const std::string& hostParent);
 const std::string& RunTempHostFolder();
 // Removes the folder and its files; nothing when there is none. Safe to call again.
 void RemoveRunTempFolder();
+// The same with system calls only, for a handler of a signal that ends the program (a
+// front end that claims those signals for itself calls it before the program ends).
+void RemoveRunTempFolderFromSignal();

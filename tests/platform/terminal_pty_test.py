@@ -214,17 +214,22 @@ class Settings(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             before, after = os.path.join(folder, "before"), os.path.join(folder, "after")
             script = f'stty -g > {before}; "{KALEIDON}"; stty -g > {after}'
-            terminal = Terminal(folder, shell=["/bin/sh", "-c", script])
+            # The run's temporary folder goes with the run, however it ends.
+            temporary = os.path.join(folder, "tmp")
+            os.mkdir(temporary)
+            terminal = Terminal(folder, shell=["/bin/sh", "-c", script], env={"TMPDIR": temporary})
             terminal.pump(quiet=1.5)
             children = subprocess.run(["pgrep", "-P", str(terminal.pid)], capture_output=True, text=True).stdout.split()
             self.assertEqual(len(children), 1)
+            self.assertEqual(len(os.listdir(temporary)), 1)
             ending(terminal, int(children[0]))
             terminal.wait()
             with open(before) as f, open(after) as g:
                 self.assertEqual(f.read(), g.read())
             self.assertIn(b"\x1b[?1049l", bytes(terminal.raw))
+            self.assertEqual(os.listdir(temporary), [])
 
-    def test_settings_are_restored_after_each_ending(self):
+    def test_settings_are_restored_and_the_temporary_folder_removed_after_each_ending(self):
         def normal(terminal, pid):
             terminal.type(b"\x1b", quiet=1.0)   # the logo
             terminal.type(b"\x1b", quiet=1.0)   # the file list's Esc: the question to leave

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/run_temp_folder.h"
+
 namespace {
 
 // Everything the handlers touch is plain data set up before they are installed.
@@ -85,6 +87,9 @@ void LeaveNow()
 void OnEndingSignal(int signal)
 {
     TtyRestore();
+    // The terminal claims these signals before the run's temporary folder is made, whose
+    // own handler therefore stays out: the folder is removed here.
+    RemoveRunTempFolderFromSignal();
     // The handler was installed to run once: the signal now does what it would have done.
     raise(signal);
 }
