@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,10 +87,7 @@ protected:
 
     std::string Mode(const std::string& snap)
     {
-        std::smatch match;
-        std::string json = folder.Read("snaps/" + snap + ".json");
-        if (std::regex_search(json, match, std::regex("\"mode\": \"([^\"]*)\""))) return match[1];
-        return "";
+        return SnapshotMode(folder.Read("snaps/" + snap + ".json"));
     }
 
     TempFolder folder;

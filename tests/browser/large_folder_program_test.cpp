@@ -71,9 +71,7 @@ protected:
 
     std::string Mode(const std::string& snap)
     {
-        std::smatch match;
-        std::string json = folder.Read(snap + ".json");
-        return std::regex_search(json, match, std::regex("\"mode\": \"([^\"]*)\"")) ? match[1].str() : "";
+        return SnapshotMode(folder.Read(snap + ".json"));
     }
     // The red of the DAC's first entry: which of the Z pictures is on the screen.
     int FirstRed(const std::string& snap)

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,10 +94,7 @@ protected:
 
     std::string Mode(const std::string& snap)
     {
-        std::smatch match;
-        std::string json = folder.Read("snaps/" + snap + ".json");
-        if (std::regex_search(json, match, std::regex("\"mode\": \"([^\"]*)\""))) return match[1];
-        return "";
+        return SnapshotMode(folder.Read("snaps/" + snap + ".json"));
     }
 
     TempFolder folder;

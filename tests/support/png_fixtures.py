@@ -246,7 +246,8 @@ def background_of(path, white):
 
 def rgb_transparent(path):
     """The tRNS colour of a true-colour file (netpbm's pngtopam leaves it out; Pillow,
-    ImageMagick and the PNG specification make its pixels transparent: followed here)."""
+    ImageMagick and the PNG format itself (its tRNS chunk) make its pixels transparent:
+    followed here)."""
     data = open(path, 'rb').read()
     at = 8
     while data[25] == 2 and at + 8 <= len(data):

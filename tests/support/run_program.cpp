@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,4 +108,10 @@ std::string TempFolder::Read(const std::string& name) const
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::string SnapshotMode(const std::string& json)
+{
+    std::smatch match;
+    return std::regex_search(json, match, std::regex("\"mode\": \"([^\"]*)\"")) ? match[1].str() : "";
 }

@@ -17,6 +17,9 @@ ProgramRun RunProgram(const std::string& binary, const std::vector<std::string>&
                       const std::map<std::string, std::string>& variables,
                       const std::string& workingDirectory = "");
 
+// The display mode a snapshot's .json gives ("0x101"); empty when it names none.
+std::string SnapshotMode(const std::string& json);
+
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TempFolder {
 public:

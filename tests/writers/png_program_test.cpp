@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -109,10 +108,7 @@ protected:
 
     std::string Mode(const std::string& snap)
     {
-        std::smatch match;
-        std::string json = folder.Read("snaps/" + snap + ".json");
-        if (std::regex_search(json, match, std::regex("\"mode\": \"([^\"]*)\""))) return match[1];
-        return "";
+        return SnapshotMode(folder.Read("snaps/" + snap + ".json"));
     }
 
     TempFolder folder;
