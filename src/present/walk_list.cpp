@@ -1,6 +1,7 @@
 #include "present/walk_list.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -18,7 +19,7 @@ void TakeWalkList(WalkList& list)
         std::memcpy(list.names[list.count], FileTable.names[entry], kFileNameBytes);
         list.names[list.count][kFileNameBytes - 1] = '\0';
         list.marks[list.count] = FileTable.marks[entry];
-        list.entries[list.count] = static_cast<int16_t>(entry);
+        list.entries[list.count] = entry;
         ++list.count;
     }
 }
@@ -28,12 +29,18 @@ int EntryOfPicture(WalkList& list, int position)
     if (position < 0 || position >= list.count || list.marks[position] == 0) return 0;
     const char* name = list.names[position];
     int entry = list.entries[position];
-    // Nothing moved unless the folder was read again: the entry it had is tried first.
-    if (entry >= 1 && entry <= LastEntry() && SameName(FileTable.names[entry], name)) return entry;
-    for (entry = 1; entry <= LastEntry(); ++entry) {
-        if (!SameName(FileTable.names[entry], name)) continue;
-        list.entries[position] = static_cast<int16_t>(entry);
-        return entry;
+    // Nothing moved unless the folder was read again, and then only by the few files made
+    // meanwhile: the search goes out from the entry it had, nearest first.
+    const int last = LastEntry();
+    entry = entry < 1 ? 1 : entry > last ? last : entry;
+    for (int distance = 0; distance < last; ++distance) {
+        const int below = entry - distance, above = entry + distance;
+        if (below < 1 && above > last) break;
+        for (int candidate : {below, above}) {
+            if (candidate < 1 || candidate > last || !SameName(FileTable.names[candidate], name)) continue;
+            list.entries[position] = candidate;
+            return candidate;
+        }
     }
     return 0;
 }

@@ -13,8 +13,8 @@
 struct WalkList {
     int count = 0;
     char names[kFileTableSlots][kFileNameBytes] = {};
-    int16_t marks[kFileTableSlots] = {};   // the mark each had; 0 once it left the presentation
-    int16_t entries[kFileTableSlots] = {}; // where it was last found in the FileTable
+    int32_t marks[kFileTableSlots] = {};   // the mark each had; 0 once it left the presentation
+    int32_t entries[kFileTableSlots] = {}; // where it was last found in the FileTable
 };
 
 // The marked entries of the FileTable, in entry order (the order of the walk).

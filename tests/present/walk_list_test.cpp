@@ -18,13 +18,13 @@ void SetTable(const std::vector<std::string>& names)
     FileTable = FileTableRecord{};
     for (size_t i = 0; i < names.size(); ++i)
         std::snprintf(FileTable.names[i + 1], kFileNameBytes, "%s", names[i].c_str());
-    EntryCount = static_cast<int16_t>(names.size());
+    EntryCount = static_cast<int32_t>(names.size());
 }
 
 // The folder read again: the new names in name order, the marks left where they were.
 void Rescan(const std::vector<std::string>& names)
 {
-    int16_t marks[kFileTableSlots];
+    static decltype(FileTable.marks) marks;
     std::memcpy(marks, FileTable.marks, sizeof marks);
     SetTable(names);
     std::memcpy(FileTable.marks, marks, sizeof marks);
@@ -68,6 +68,31 @@ TEST(WalkListTest, PicturesAreFollowedByNameWhenTheFolderChangesUnderTheWalk)
     marks.clear();
     for (int entry = 1; entry <= EntryCount; ++entry) marks.push_back(FileTable.marks[entry]);
     EXPECT_EQ(marks, (std::vector<int>{0, 4, 1, 0}));
+}
+
+// Folders of tens of thousands of files: marks and entries past 32,767 keep their numbers,
+// and a file made at the front moves every entry, each found again next to where it was.
+TEST(WalkListTest, MarksAndEntriesBeyondSixteenBitsAreKept)
+{
+    std::vector<std::string> names;
+    char name[kFileNameBytes];
+    for (int i = 0; i < 40000; ++i) {
+        std::snprintf(name, sizeof name, "P%05d.GIF", i);
+        names.push_back(name);
+    }
+    SetTable(names);
+    FileTable.marks[39999] = 1;
+    FileTable.marks[40000] = 39000;
+    static WalkList list;
+    TakeWalkList(list);
+    ASSERT_EQ(list.count, 2);
+    names.insert(names.begin(), "A.KLP");
+    Rescan(names);
+    RestoreWalkMarks(list);
+    EXPECT_EQ(NameAt(EntryOfPicture(list, 1)), "P39999.GIF");
+    EXPECT_EQ(FileTable.marks[40001], 39000);
+    EXPECT_EQ(FileTable.marks[40000], 1);
+    EXPECT_EQ(FileTable.marks[39999], 0);
 }
 
 }  // namespace
