@@ -11,6 +11,10 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
+# Layers a folder may not include although they are below it: the converter drives the
+# readers and writers and never reaches into the viewers.
+FORBIDDEN = {"convert": {"view"}}
+
 
 def read_layers(src):
     level = {}
@@ -51,6 +55,8 @@ def check(src):
                 continue
             if other not in level:
                 faults.append(f"src/{relative}:{number}: includes {target}, but src/{other}/ is not in src/LAYERS")
+            elif other in FORBIDDEN.get(own, ()):
+                faults.append(f"src/{relative}:{number}: includes {target}: {own}/ may not use {other}/")
             elif level[other] > level[own]:
                 faults.append(f"src/{relative}:{number}: includes {target}: {other}/ is a higher layer than {own}/")
             elif level[other] == level[own]:
