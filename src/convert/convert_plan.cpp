@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -15,10 +16,15 @@ struct Input {
     fs::path relative;  // below its PATH folder; for a PATH file, its name alone
 };
 
-// The file under its canonical name, so that "a/../a/x.gif", a symbolic link and the file
-// itself count as one.
-std::string CanonicalKey(const fs::path& path)
+// A file that is there is known by its device and inode, so that a second name for it (a
+// hard link, a symbolic link, "a/../a", another case on a file system that ignores case)
+// is still the same file; one not there yet by its canonical path.
+std::string FileKey(const fs::path& path)
 {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        return std::to_string(static_cast<unsigned long long>(info.st_dev)) + ":" +
+               std::to_string(static_cast<unsigned long long>(info.st_ino));
     std::error_code error;
     fs::path canonical = fs::weakly_canonical(fs::absolute(path, error), error);
     return (error ? path : canonical).lexically_normal().string();
@@ -42,7 +48,7 @@ void AddFolder(const fs::path& folder, bool recursive, const std::string& output
         const fs::directory_entry& entry = *walk;
         std::error_code kind;
         if (entry.is_directory(kind)) {
-            if (!recursive || (!outputKey.empty() && CanonicalKey(entry.path()) == outputKey)) walk.disable_recursion_pending();
+            if (!recursive || (!outputKey.empty() && FileKey(entry.path()) == outputKey)) walk.disable_recursion_pending();
             continue;
         }
         if (entry.is_regular_file(kind)) found.push_back(entry.path().lexically_relative(folder));
@@ -70,7 +76,7 @@ bool Exists(const fs::path& path)
 ConvertPlan PlanConversion(const ConvertRequest& request)
 {
     ConvertPlan plan;
-    std::string outputKey = request.outputFolder.empty() ? "" : CanonicalKey(request.outputFolder);
+    std::string outputKey = request.outputFolder.empty() ? "" : FileKey(request.outputFolder);
     std::vector<Input> inputs;
     for (const std::string& path : request.paths) {
         std::error_code error;
@@ -86,13 +92,13 @@ ConvertPlan PlanConversion(const ConvertRequest& request)
     }
 
     std::set<std::string> inputKeys;
-    for (const Input& input : inputs) inputKeys.insert(CanonicalKey(input.path));
+    for (const Input& input : inputs) inputKeys.insert(FileKey(input.path));
     std::map<std::string, std::string> writerOf;  // an output's key -> the input that writes it
     for (const Input& input : inputs) {
         PlannedFile file{input.path.string(), OutputOf(input, request).string(), ""};
-        std::string key = CanonicalKey(file.output);
+        std::string key = FileKey(file.output);
         auto writer = writerOf.find(key);
-        if (key == CanonicalKey(input.path)) file.skipReason = "already " + std::string(ConvertFormatExtension(request.format)) + ", the output would be the file itself";
+        if (key == FileKey(input.path)) file.skipReason = "the output would be the file itself";
         else if (inputKeys.count(key)) file.skipReason = file.output + " is one of the inputs";
         else if (writer != writerOf.end()) file.skipReason = file.output + " comes from " + writer->second;
         else if (!request.overwrite && Exists(file.output)) file.skipReason = file.output + " exists (--overwrite replaces it)";
