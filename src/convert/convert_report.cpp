@@ -44,7 +44,7 @@ void ConvertReport::Finished(size_t index, const ConvertOutcome& outcome)
         held_[nextToWrite_]->remarks.clear();  // written: only the slot's "done" is still needed
         held_[nextToWrite_]->reason.clear();
     }
-    DrawProgress();
+    DrawProgress(cleared);
     std::fflush(out_);
 }
 
@@ -59,10 +59,15 @@ void ConvertReport::WriteLines(size_t index, const ConvertOutcome& outcome)
     for (const std::string& remark : outcome.remarks) std::fprintf(out_, "%s: %s\n", name, remark.c_str());
 }
 
-void ConvertReport::DrawProgress()
+// Redrawn at most ten times a second (small files finish by the thousand), and at once
+// when lines of files were written over it.
+void ConvertReport::DrawProgress(bool now)
 {
     if (!progress_) return;
-    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    auto time = std::chrono::steady_clock::now();
+    if (!now && progressShown_ && time - lastDrawn_ < std::chrono::milliseconds(100) && done_ < names_.size()) return;
+    lastDrawn_ = time;
+    double elapsed = std::chrono::duration<double>(time - start_).count();
     double rate = elapsed > 0 ? done_ / elapsed : 0;
     std::string left = rate > 0 ? FormatTimeLeft((names_.size() - done_) / rate) : "?";
     // Carriage return and erase to the end of the line: the line is redrawn in place.

@@ -33,7 +33,7 @@ public:
 
 private:
     void WriteLines(size_t index, const ConvertOutcome& outcome);
-    void DrawProgress();
+    void DrawProgress(bool now);
 
     std::FILE* out_;
     std::vector<std::string> names_;
@@ -44,6 +44,7 @@ private:
     size_t done_ = 0;
     size_t converted_ = 0, skipped_ = 0, failed_ = 0;
     bool progressShown_ = false;
+    std::chrono::steady_clock::time_point lastDrawn_;
     std::chrono::steady_clock::time_point start_;
 };
 

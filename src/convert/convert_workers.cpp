@@ -86,9 +86,10 @@ ConvertOutcome Failure(std::string reason)
 }
 
 [[noreturn]] void RunChild(int pipe, const PlannedFile& file, const std::string& temp, ConvertFormat format,
-                           const Converter& converter)
+                           const Converter& converter, const sigset_t& mask)
 {
     for (int signal : kStopSignals) std::signal(signal, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     ConvertOutcome outcome;
     try {
         outcome = converter(file.input, temp, format);
@@ -120,12 +121,13 @@ struct Worker {
 class Pool {
 public:
     Pool(const std::vector<PlannedFile>& files, ConvertFormat format, const Converter& converter,
-         const WorkerSettings& settings, const std::function<void(size_t, const ConvertOutcome&)>& finished)
-        : files_(files), format_(format), converter_(converter), settings_(settings), finished_(finished)
+         const WorkerSettings& settings, const std::function<void(size_t, const ConvertOutcome&)>& finished,
+         const sigset_t& mask)
+        : files_(files), format_(format), converter_(converter), settings_(settings), finished_(finished), mask_(mask)
     {
-        mode_t mask = umask(0);
-        umask(mask);
-        fileMode_ = 0666 & ~mask;
+        mode_t fileMask = umask(0);
+        umask(fileMask);
+        fileMode_ = 0666 & ~fileMask;
     }
 
     void Start(size_t index);
@@ -144,6 +146,10 @@ private:
     const Converter& converter_;
     WorkerSettings settings_;
     const std::function<void(size_t, const ConvertOutcome&)>& finished_;
+    // The mask while the parent waits, and the children's: the stop signals are held back
+    // during the run except while the parent waits (ppoll), so that one arriving between a
+    // check and the wait still ends the wait.
+    sigset_t mask_;
     mode_t fileMode_ = 0644;
     std::vector<Worker> workers_;
     std::vector<fs::path> madeFolders_;
@@ -187,7 +193,7 @@ void Pool::Start(size_t index)
     pid_t pid = fork();
     if (pid == 0) {
         close(ends[0]);
-        RunChild(ends[1], file, temp, format_, converter_);
+        RunChild(ends[1], file, temp, format_, converter_, mask_);
     }
     close(ends[1]);
     if (pid < 0) {
@@ -254,8 +260,9 @@ void Pool::Wait()
         polled.push_back({worker.pipe, POLLIN, 0});
         soonest = std::min(soonest, worker.deadline);
     }
-    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(soonest - now).count();
-    int ready = poll(polled.data(), polled.size(), static_cast<int>(std::max<decltype(wait)>(wait, 0) + 1));
+    auto wait = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(soonest - now).count(), 0L);
+    timespec timeout{static_cast<time_t>(wait / 1000000000), static_cast<long>(wait % 1000000000)};
+    int ready = ppoll(polled.data(), polled.size(), &timeout, &mask_);
     if (ready < 0) return;  // a signal: the caller looks at it
     now = Clock::now();
     for (size_t i = 0; i < workers_.size(); ++i) {
@@ -298,13 +305,19 @@ bool ConvertInWorkers(const std::vector<PlannedFile>& files, ConvertFormat forma
                       const std::function<void(size_t index, const ConvertOutcome& outcome)>& finished)
 {
     g_stopSignal = 0;
+    sigset_t stopSignals, mask;
+    sigemptyset(&stopSignals);
+    for (int signal : kStopSignals) sigaddset(&stopSignals, signal);
+    sigprocmask(SIG_BLOCK, &stopSignals, &mask);
+    sigset_t waiting = mask;
+    for (int signal : kStopSignals) sigdelset(&waiting, signal);
     struct sigaction stop = {};
     stop.sa_handler = NoteStop;
     sigemptyset(&stop.sa_mask);
     struct sigaction previous[std::size(kStopSignals)];
     for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &stop, &previous[i]);
 
-    Pool pool(files, format, converter, settings, finished);
+    Pool pool(files, format, converter, settings, finished, waiting);
     size_t jobs = static_cast<size_t>(std::max(settings.jobs, 1));
     size_t next = 0;
     while (!g_stopSignal) {
@@ -318,6 +331,7 @@ bool ConvertInWorkers(const std::vector<PlannedFile>& files, ConvertFormat forma
     if (g_stopSignal) pool.StopAll();
     pool.RemoveEmptyFolders();
     for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     return g_stopSignal == 0;
 }
 
@@ -325,6 +339,10 @@ void EndBySignal()
 {
     int signal = g_stopSignal ? static_cast<int>(g_stopSignal) : SIGTERM;
     std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(signal);
     _exit(128 + signal);
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include "convert/convert_report.h"
 #include "convert_test_support.h"
 
 namespace {
@@ -44,6 +47,12 @@ TEST(ConvertRun, NothingLeftBehindForFilesThatFailCrashOrHang)
         expected.insert(e + "sub/e.png");
         EXPECT_EQ(TreeOf(folder.path()), expected);
         EXPECT_EQ(ReadWhole(folder.path() + "/" + e + "sub/e.png"), "from remarks:first of 3 images;reduced to 1/2");
+        // The output has the mode of any new file, not the temporary file's owner-only one.
+        mode_t mask = umask(0);
+        umask(mask);
+        struct stat info = {};
+        stat((folder.path() + "/" + e + "sub/e.png").c_str(), &info);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
         std::filesystem::remove(folder.path() + "/" + e + "sub/e.png");
     }
 }
@@ -171,6 +180,77 @@ TEST(ConvertRun, ExitStatusAndQuiet)
         }
         EXPECT_EQ(quiet.errorOutput, expected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// On a terminal a progress line is drawn in place (carriage return, erase to the end of the
+// line), taken away before every file's line and before the summary; never with --quiet.
+TEST(ConvertRun, ProgressLineOnlyOnATerminalAndNotWhenQuiet)
+{
+    TempFolder folder;
+    folder.Write("pics/a.gif", "");
+    folder.Write("pics/b.gif", "fail:Invalid GIF file");
+    const std::string pics = folder.path() + "/pics";
+    auto shown = RunFake({"--convert=png", "--jobs=1", pics}, folder.path(), 300, true);
+    EXPECT_EQ(shown.status, 1);
+    const std::string erase = "\r\033[K";
+    EXPECT_TRUE(shown.errorOutput.starts_with(erase + "1 of 2 files, ")) << shown.errorOutput;
+    EXPECT_NE(shown.errorOutput.find(erase + "pics/b.gif: Invalid GIF file\n" + erase + "2 of 2 files, "), std::string::npos)
+        << shown.errorOutput;
+    EXPECT_TRUE(shown.errorOutput.ends_with(" 0:00 left" + erase + "kaleidon: 1 converted, 0 skipped, 1 failed\n"))
+        << shown.errorOutput;
+
+    std::filesystem::remove(pics + "/a.png");
+    auto quiet = RunFake({"--convert=png", "--quiet", pics}, folder.path(), 300, true);
+    EXPECT_EQ(quiet.errorOutput, "pics/b.gif: Invalid GIF file\n");
+    std::filesystem::remove(pics + "/a.png");
+    auto piped = RunFake({"--convert=png", pics}, folder.path());
+    EXPECT_EQ(piped.errorOutput, "pics/b.gif: Invalid GIF file\nkaleidon: 1 converted, 0 skipped, 1 failed\n");
+
+    const struct {
+        double seconds;
+        const char* text;
+    } left[] = {{0, "0:00"}, {0.4, "0:00"}, {59.6, "1:00"}, {65, "1:05"}, {3599, "59:59"}, {3725, "1:02:05"}};
+    for (const auto& l : left) EXPECT_EQ(FormatTimeLeft(l.seconds), l.text) << l.seconds;
+}
+
+}  // namespace
+
+namespace {
+
+// A run stopped by a signal (an interrupt, a terminate) ends its workers, removes the files
+// they were writing and the folders made for them, and ends by that signal.
+TEST(ConvertRun, AStoppedRunLeavesNothingBehind)
+{
+    TempFolder folder;
+    folder.Write("pics/a.gif", "hang");
+    folder.Write("pics/b.gif", "hang");
+    folder.Write("pics/c.gif", "");
+    pid_t run = fork();
+    if (run == 0) {
+        RunFake({"--convert=png", "--jobs=2", "--output=" + folder.path() + "/out", folder.path() + "/pics"}, "");
+        _exit(0);
+    }
+    ASSERT_GT(run, 0);
+    // Both workers have their temporary files once two hidden names are in the output folder.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto started = [&folder] {
+        std::error_code error;
+        size_t count = 0;
+        for (auto entry = std::filesystem::directory_iterator(folder.path() + "/out", error);
+             !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+            count += entry->path().filename().string().starts_with(".");
+        return count == 2;
+    };
+    while (!started() && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(run, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(TreeOf(folder.path()), (std::set<std::string>{"pics/", "pics/a.gif", "pics/b.gif", "pics/c.gif"}));
 }
 
 }  // namespace

@@ -80,12 +80,13 @@ struct ConvertResult {
 // A whole run with the stand-in, its error output captured; `base` is taken out of the
 // error output so that the lines read as relative names.
 inline ConvertResult RunFake(const std::vector<std::string>& arguments, const std::string& base,
-                             double timeLimitSeconds = 300)
+                             double timeLimitSeconds = 300, bool terminal = false)
 {
     ConvertEnvironment environment;
     environment.converter = FakeConvert;
     environment.errorOutput = std::tmpfile();
     environment.timeLimitSeconds = timeLimitSeconds;
+    environment.terminal = terminal;
     ConvertResult result;
     result.status = RunConvertCommand(arguments, environment);
     std::rewind(environment.errorOutput);
