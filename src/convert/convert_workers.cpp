@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -107,6 +108,27 @@ ConvertOutcome Failure(std::string reason)
     }
     // No exit handlers and no flushing of the parent's buffers: they belong to the parent.
     _exit(0);
+}
+
+// Ends a child that is still at work: asked first (a terminate lets it remove what it keeps
+// in temporary folders of its own), killed when it has not ended a second later. Returns
+// its status.
+int EndChild(pid_t pid, bool asked)
+{
+    if (!asked) kill(pid, SIGTERM);
+    int status = 0;
+    auto giveUp = Clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno != EINTR)) return status;
+        if (Clock::now() >= giveUp) break;
+        timespec pause{0, 5000000};
+        nanosleep(&pause, nullptr);
+    }
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
 }
 
 struct Worker {
@@ -231,10 +253,11 @@ ConvertOutcome PlaceOutput(const std::string& temp, const std::string& output, b
 void Pool::Finish(Worker& worker, const char* forcedReason)
 {
     close(worker.pipe);
-    if (forcedReason) kill(worker.pid, SIGKILL);
     int status = 0;
-    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (forcedReason) status = EndChild(worker.pid, false);
+    else
+        while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+        }
     ConvertOutcome outcome;
     if (forcedReason) outcome = Failure(forcedReason);
     else if (WIFSIGNALED(status)) outcome = Failure("the reader crashed");
@@ -281,11 +304,10 @@ void Pool::Wait()
 
 void Pool::StopAll()
 {
+    for (Worker& worker : workers_) kill(worker.pid, SIGTERM);
     for (Worker& worker : workers_) {
         close(worker.pipe);
-        kill(worker.pid, SIGKILL);
-        while (waitpid(worker.pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        EndChild(worker.pid, true);
         unlink(worker.temp.c_str());
     }
     workers_.clear();
