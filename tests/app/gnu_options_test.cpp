@@ -52,7 +52,7 @@ TEST(GnuOptions, HelpAndVersionPrintAndEndWithoutAScreen)
         EXPECT_TRUE(std::filesystem::is_empty(folder.path() + "/snaps")) << "a screen was opened";
     }
     Output help = RunWith(folder.path(), "--help");
-    for (const char* word : {"/AD", "/PTLJ4", "/UPSC", "/NLAM", "--version"})
+    for (const char* word : {"/AD", "/PTLJ4", "/UPSC", "/NLAM", "--version", "--convert=FORMAT", "--jobs=N"})
         EXPECT_NE(help.text.find(word), std::string::npos) << word;
 
     // Not one of the two: the qualifier grammar reports it, on the screen, as any other.
