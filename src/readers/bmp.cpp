@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "readers/reader_frame.h"
+#include "readers/picture_capture.h"
 #include "readers/true_colour.h"
 
 namespace {
@@ -133,6 +134,7 @@ void ReadPalette(ReaderContext& context)
         ImageHeader.palette.rgb[i][0] = Dac6From8(entry[2]);
         ImageHeader.palette.rgb[i][1] = Dac6From8(entry[1]);
         ImageHeader.palette.rgb[i][2] = Dac6From8(entry[0]);
+        KeepFileColour(static_cast<int>(i), entry[2], entry[1], entry[0]);
     }
 }
 

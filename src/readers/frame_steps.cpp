@@ -10,6 +10,7 @@
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "readers/reader_frame.h"
+#include "readers/picture_capture.h"
 #include "ui/input.h"
 
 // ---- The steps ----
@@ -19,6 +20,7 @@ void FrameStart()
     // A key pressed before the read began must not cancel it.
     AbortRequested();
     ImageStatus = kStatusGoingOn;
+    ClearFilePalette();
 }
 
 bool FrameChooseMode(const ViewRequest& request, int width, int height, bool unchainedToo)
@@ -143,7 +145,10 @@ void StoreWriteSpan(const uint8_t* pixels, int16_t& store, int rowLength, int ro
 
 void FrameShow(const ViewRequest& request)
 {
-    if (request.storeOnly) return;
+    if (request.storeOnly) {
+        HandOffStoredPicture(request);
+        return;
+    }
     // Pictures of packed bits shown in a two-colour mode go to the two-colour viewer.
     if (ImageHeader.colourView == 0 && IsTwoColourKind(ImageHeader.kind))
         TwoColourViewer(request);

@@ -22,6 +22,7 @@
 #include "platform/bgi.h"
 #include "readers/gif_lzw.h"
 #include "readers/gif_read.h"
+#include "readers/picture_capture.h"
 #include "readers/reader_frame.h"
 #include "ui/input.h"
 #include "ui/text_ui.h"
@@ -237,14 +238,17 @@ void MapToNearest(const uint8_t (*colours)[3], int count)
 // Reads the local colour table of `count` entries and decides the pixel map.
 int PlaceLocalTable(int count)
 {
-    uint8_t table[256][3];
+    uint8_t table[256][3], full[256][3];
     if (!ReadExact(*Gif.file, table, static_cast<size_t>(3 * count))) return kGifBadRead;
+    std::memcpy(full, table, static_cast<size_t>(3 * count));
     for (int e = 0; e < count; ++e)
         for (int c = 0; c < 3; ++c) table[e][c] = Dac6From8(table[e][c]);
     // The merged palette takes a table while it stays below 256 entries; the first table
     // of a file without a global one always has room, even with 256 entries.
     if (Gif.paletteUsed + count < 256 || Gif.paletteUsed == 0) {
         std::memcpy(ImageHeader.palette.rgb[Gif.paletteUsed], table, static_cast<size_t>(3 * count));
+        for (int e = 0; e < count && Gif.paletteUsed + e < 256; ++e)
+            KeepFileColour(Gif.paletteUsed + e, full[e][0], full[e][1], full[e][2]);
         for (int p = 0; p < 256; ++p) PixelMap[p] = static_cast<uint8_t>(Gif.paletteUsed + p);
         Gif.paletteUsed += count;
         if (GifPhase > kGifFirstImage && Drawing()) {
@@ -368,6 +372,8 @@ int HandleImage()
     Gif.control = {};
     GifPhase = kGifLaterImage;
     Gif.pictureShown = true;
+    // A conversion takes the first image as it stands on the logical screen.
+    if (PictureCapture.firstImageOnly) Gif.stopped = true;
     return result;
 }
 
@@ -417,8 +423,12 @@ int DecodeFile()
     if (header[10] & 0x80) {
         int count = 2 << (header[10] & 7);
         if (!ReadExact(file, ImageHeader.palette.rgb, static_cast<size_t>(3 * count))) return kGifBadRead;
-        for (int e = 0; e < count; ++e)
+        uint8_t full[256][3];
+        std::memcpy(full, ImageHeader.palette.rgb, static_cast<size_t>(3 * count));
+        for (int e = 0; e < count; ++e) {
             for (int c = 0; c < 3; ++c) ImageHeader.palette.rgb[e][c] = Dac6From8(ImageHeader.palette.rgb[e][c]);
+            KeepFileColour(e, full[e][0], full[e][1], full[e][2]);
+        }
         Gif.paletteUsed = count;
     }
 

@@ -23,6 +23,7 @@
 #include "core/process_state.h"
 #include "display/display_modes.h"
 #include "readers/iff_read.h"
+#include "readers/picture_capture.h"
 #include "view/colour_viewer.h"
 
 IffRead Iff;
@@ -81,6 +82,7 @@ void ReadColourMap(const ViewRequest& request, ByteReader& file, uint32_t size)
         Iff.colours[i / 3][i % 3] = bytes[i];
         ImageHeader.palette.rgb[i / 3][i % 3] = Dac6From8(bytes[i]);
     }
+    for (size_t e = 0; e < got / 3; ++e) KeepFileColour(static_cast<int>(e), bytes[3 * e], bytes[3 * e + 1], bytes[3 * e + 2]);
     if (got < wanted) {
         ReportFailure(request, 24, 10, "Invalid IFF/LBM palette");
         return;
@@ -140,6 +142,8 @@ void GrayRamp()
     for (int i = 0; i <= top; ++i) {
         const uint8_t level = Dac6From8(static_cast<uint8_t>(i * 255 / top));
         for (int c = 0; c < 3; ++c) ImageHeader.palette.rgb[i][c] = level;
+        const uint8_t full = static_cast<uint8_t>(i * 255 / top);
+        KeepFileColour(i, full, full, full);
     }
 }
 
@@ -148,9 +152,12 @@ void GrayRamp()
 // colours in them, which no Amiga showed).
 void HalfbriteColours()
 {
-    for (int i = 0; i < kHalfbriteColours; ++i)
+    for (int i = 0; i < kHalfbriteColours; ++i) {
         for (int c = 0; c < 3; ++c)
             ImageHeader.palette.rgb[kHalfbriteColours + i][c] = Dac6From8(static_cast<uint8_t>(Iff.colours[i][c] >> 1));
+        KeepFileColour(kHalfbriteColours + i, static_cast<uint8_t>(Iff.colours[i][0] >> 1),
+                       static_cast<uint8_t>(Iff.colours[i][1] >> 1), static_cast<uint8_t>(Iff.colours[i][2] >> 1));
+    }
 }
 
 // The line lengths of the file. Each plane's row of an ILBM is padded to 16 bits (a width
@@ -250,6 +257,7 @@ void ShowBody(ReaderContext& context)
     if (!request.imageAlreadyStored && !FrameOpenStore(request, Iff.height, Iff.width)) return;
     Decode(context);
     ByteReaderClose(context.file);
+    if (ImageStatus == kStatusGoingOn && request.storeOnly) HandOffStoredPicture(request);
     if (ImageStatus == kStatusGoingOn && !request.storeOnly) ColourViewer(request);
     FrameRelease();
 }

@@ -9,6 +9,7 @@
 
 #include "readers/pcx_read.h"
 #include "readers/reader_frame.h"
+#include "readers/picture_capture.h"
 
 using namespace pcx;
 
@@ -133,6 +134,7 @@ void ReadPalette(ReaderContext& context)
     const int count = found ? kEndPaletteBytes : static_cast<int>(sizeof pcx.header.colourMap);
     uint8_t* palette = &ImageHeader.palette.rgb[0][0];
     for (int i = 0; i < count; ++i) palette[i] = Dac6From8(colours[i]);
+    for (int e = 0; e < count / 3; ++e) KeepFileColour(e, colours[3 * e], colours[3 * e + 1], colours[3 * e + 2]);
 }
 
 ReaderFormat PcxFormat()

@@ -20,6 +20,7 @@
 #include "display/xmem_store.h"
 #include "readers/png_read.h"
 #include "readers/reader_frame.h"
+#include "readers/picture_capture.h"
 #include "readers/true_colour.h"
 
 namespace {
@@ -219,9 +220,14 @@ void ChooseBackground(PngRead& png, const ViewRequest& request)
 void PaletteOverBackground(const PngRead& png)
 {
     ImageHeader.palette = ScreenPalette{};
-    for (int i = 0; i < png.decoding.paletteEntries; ++i)
-        for (int c = 0; c < 3; ++c)
-            ImageHeader.palette.rgb[i][c] = Dac6From8(Over(png.decoding.palette[i][c], png.decoding.alpha[i], png.background[c]));
+    for (int i = 0; i < png.decoding.paletteEntries; ++i) {
+        uint8_t full[3];
+        for (int c = 0; c < 3; ++c) {
+            full[c] = Over(png.decoding.palette[i][c], png.decoding.alpha[i], png.background[c]);
+            ImageHeader.palette.rgb[i][c] = Dac6From8(full[c]);
+        }
+        KeepFileColour(i, full[0], full[1], full[2]);
+    }
 }
 
 // Gray and alpha rows from the staging store to gray values in the image store.
@@ -316,6 +322,7 @@ void DecodeImage(ReaderContext& context)
         ReduceTrueColour(context, TrueColourSource{RewindStaging, ReadStagedRgb}, kColourCountRow);
     } else if (gray) {
         ImageHeader.palette = GrayRampPalette;
+        KeepFileGrayRamp();
         if (pixelBytes == kPngGrayAlphaBytes) {
             ProgressBox(kProgressClear);
             ProgressSetup(request, context.height);

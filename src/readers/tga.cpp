@@ -11,6 +11,7 @@
 
 #include "display/xmem_store.h"
 #include "readers/reader_frame.h"
+#include "readers/picture_capture.h"
 #include "readers/tga_read.h"
 
 TgaRead Tga;
@@ -76,6 +77,13 @@ bool ReadColourMap(ByteReader& file)
             rgb[0] = Dac6From5(static_cast<uint8_t>(word >> 10));
             rgb[1] = Dac6From5(static_cast<uint8_t>(word >> 5));
             rgb[2] = Dac6From5(static_cast<uint8_t>(word));
+        }
+        if (bits >= 24) {
+            KeepFileColour(index, entry[2], entry[1], entry[0]);
+        } else {
+            uint16_t word = GetLe16(entry);
+            auto full = [](int five) { return static_cast<uint8_t>((five & 31) << 3 | (five & 31) >> 2); };
+            KeepFileColour(index, full(word >> 10), full(word >> 5), full(word));
         }
     }
     return true;

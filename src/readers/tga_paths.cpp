@@ -10,6 +10,7 @@
 
 #include "colour/colour_reduction.h"
 #include "display/display_modes.h"
+#include "readers/picture_capture.h"
 #include "readers/tga_read.h"
 #include "readers/true_colour.h"
 
@@ -62,6 +63,7 @@ void TgaDecodeImage(ReaderContext& context)
         BlankRows(context);
     } else if (TgaGrayType(Tga.imageType, Tga.depth)) {
         ImageHeader.palette = GrayRampPalette;
+        KeepFileGrayRamp();
         DecodeIndexRows(context);
     } else if (Tga.depth == 8) {
         DecodeIndexRows(context);   // the palette is the colour map as read (or as it was)

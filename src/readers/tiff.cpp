@@ -18,6 +18,7 @@
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "readers/reader_frame.h"
+#include "readers/picture_capture.h"
 #include "readers/tiff_read.h"
 
 TiffRead Tiff;
@@ -158,9 +159,13 @@ bool IsFax(uint16_t compression)
 void StartPalette()
 {
     ImageHeader.palette = GrayRampPalette;
-    if (Tiff.bitsPerPixel != 4) return;
+    if (Tiff.bitsPerPixel != 4) {
+        KeepFileGrayRamp();
+        return;
+    }
     for (int n = 0; n < 16; ++n)
         for (int c = 0; c < 3; ++c) ImageHeader.palette.rgb[n][c] = static_cast<uint8_t>(n * 17 >> 2);
+    for (int n = 0; n < 16; ++n) KeepFileColour(n, static_cast<uint8_t>(n * 17), static_cast<uint8_t>(n * 17), static_cast<uint8_t>(n * 17));
 }
 
 int Lightness(const uint8_t* rgb) { return 30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]; }
@@ -182,11 +187,16 @@ void ReadColourMap(ByteReader& file)
     const uint64_t entries = uint64_t{1} << (Tiff.bitsPerSample < 32 ? Tiff.bitsPerSample : 32);
     const int taken = entries < 256 ? static_cast<int>(entries) : 256;
     uint8_t values[512];
+    uint8_t full[256][3] = {};
     for (int c = 0; c < 3; ++c) {
         const uint64_t at = Tiff.base + Tiff.colourMapOffset + c * entries * 2;
         if (!SeekTo(file, at) || !ReadExact(file, values, static_cast<size_t>(taken) * 2)) return;
-        for (int i = 0; i < taken; ++i) ImageHeader.palette.rgb[i][c] = static_cast<uint8_t>(TiffGet16(values + 2 * i) >> 10);
+        for (int i = 0; i < taken; ++i) {
+            ImageHeader.palette.rgb[i][c] = static_cast<uint8_t>(TiffGet16(values + 2 * i) >> 10);
+            full[i][c] = static_cast<uint8_t>(TiffGet16(values + 2 * i) >> 8);
+        }
     }
+    for (int i = 0; i < taken; ++i) KeepFileColour(i, full[i][0], full[i][1], full[i][2]);
 }
 
 const char* CompressionName(uint16_t compression)
@@ -421,6 +431,7 @@ void ReadTiff(const ViewRequest& request)
     TiffPictureRelease();
     ImageHeader.palette = GrayRampPalette;
     FrameStart();
+    KeepFileGrayRamp();
 
     ReaderContext context(request);
     ByteReader& file = context.file;

@@ -8,6 +8,7 @@
 #include "colour/colour_reduction.h"
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
+#include "readers/picture_capture.h"
 #include "ui/input.h"
 
 namespace {
@@ -115,7 +116,9 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
     StartRows(context);
     ReducedRows rows{context, source};
     int storeRow = 0;
+    const int storedHeight = context.reduction ? context.reducer.height : context.height;
     while (const uint8_t* p = NextRow(rows, storeRow, true)) {
+        KeepTrueColourRow(storeRow, width, storedHeight, p);
         uint8_t* out = context.line;
         if (method == kPaletteStandard) {
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapStandard(p[0] >> 2, p[1] >> 2, p[2] >> 2);

@@ -1,4 +1,4 @@
-#include "present/file_dispatch.h"
+#include "readers/file_types.h"
 
 #include <cctype>
 #include <cstring>
