@@ -11,8 +11,7 @@ using convert_test::TreeOf;
 TEST(ConvertProgram, ARunOverAFolderTree)
 {
     TempFolder folder;
-    // Bytes enough to be taken for pictures by their names; what becomes of them is the
-    // converter's to say.
+    // Files named as pictures that hold none: each fails with its reader's message.
     folder.Write("work/pics/a.gif", "GIF89a");
     folder.Write("work/pics/sub/b.pcx", std::string(128, '\0'));
     folder.Write("work/pics/sub/deeper/c.bmp", "BM");
@@ -21,11 +20,10 @@ TEST(ConvertProgram, ARunOverAFolderTree)
     const std::string work = folder.path() + "/work";
     ProgramRun run = RunProgram(KALEIDON_BINARY, {"--convert=png", "--output=out", "--recursive", "--jobs=2", "pics"},
                                 variables, work);
-    // Each picture fails as long as the converter is the stand-in.
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errorOutput, "pics/a.gif: conversion not built yet\n"
-                               "pics/sub/b.pcx: conversion not built yet\n"
-                               "pics/sub/deeper/c.bmp: conversion not built yet\n"
+    EXPECT_EQ(run.errorOutput, "pics/a.gif: Invalid GIF format\n"
+                               "pics/sub/b.pcx: Invalid PCX format\n"
+                               "pics/sub/deeper/c.bmp: Invalid BMP file\n"
                                "kaleidon: 0 converted, 0 skipped, 3 failed\n");
     EXPECT_EQ(TreeOf(work), (std::set<std::string>{"pics/", "pics/a.gif", "pics/sub/", "pics/sub/b.pcx", "pics/sub/deeper/",
                                                    "pics/sub/deeper/c.bmp"}))
