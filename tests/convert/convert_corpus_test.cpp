@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "convert/convert_run.h"
+#include "convert/convert_in_child.h"
 #include "support/corpus.h"
 #include "support/corpus_files.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "convert/captured_picture.h"
-#include "convert/convert_run.h"
+#include "convert/convert_in_child.h"
 
 namespace {
 
