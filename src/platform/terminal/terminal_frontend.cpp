@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -109,6 +110,8 @@ public:
     {
         uint64_t now = NowMs();
         if (userWait || now - lastPump_ >= kAbortTestPumpMs) Service(now);
+        // This read returns the pointer where Service left it.
+        ++readsSinceMove_;
     }
 
     void InputIdle(bool userWait) override
@@ -174,6 +177,11 @@ private:
     TtySize size_;
     TerminalInputDecoder decoder_;
     std::vector<TerminalEvent> events_;
+    // Events not given to the program yet, oldest first: a press or release reported at a
+    // new place waits there until the program has read the pointer at that place.
+    std::vector<TerminalEvent> queued_;
+    bool moveAwaitingRead_ = false;
+    int readsSinceMove_ = 0;
     std::vector<uint16_t> earlyKeys_;
     std::string output_;
 
@@ -295,15 +303,36 @@ void TerminalFrontEnd::TakeInput(uint64_t now)
         TtyRestore();
         PlatformExit(129);
     }
-    for (const TerminalEvent& event : events_) {
-        idlePolls_ = 0;
+    if (!events_.empty()) idlePolls_ = 0;
+    queued_.insert(queued_.end(), events_.begin(), events_.end());
+    // A terminal reports a click as a press at its place with no motion before it, but the
+    // program, like any of its time, moves its cursor to the pointer on one read and acts
+    // on the button at a later one (a real mouse always moves before it clicks): a press
+    // or release at a new place is therefore given a read after the move.
+    size_t taken = 0;
+    for (; taken < queued_.size(); ++taken) {
+        const TerminalEvent& event = queued_[taken];
         if (event.kind == TerminalEvent::Kind::key) {
             KeyboardPush(event.key);
-        } else if (event.kind == TerminalEvent::Kind::mouse) {
-            MoveMouse(event.x, event.y);
-            if (event.buttons != MouseCurrentView().buttons) MouseSetButtons(event.buttons);
+            continue;
         }
+        if (event.kind != TerminalEvent::Kind::mouse) continue;
+        if (!moveAwaitingRead_) {
+            MouseView before = MouseCurrentView();
+            MoveMouse(event.x, event.y);
+            MouseView after = MouseCurrentView();
+            if (event.buttons != after.buttons && (after.x != before.x || after.y != before.y)) {
+                moveAwaitingRead_ = true;
+                readsSinceMove_ = 0;
+                break;
+            }
+        } else if (readsSinceMove_ < 1) {
+            break;
+        }
+        moveAwaitingRead_ = false;
+        if (event.buttons != MouseCurrentView().buttons) MouseSetButtons(event.buttons);
     }
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void TerminalFrontEnd::MoveMouse(int x, int y)
