@@ -48,8 +48,9 @@ class Terminal:
     """The program under a pseudo-terminal, its output fed to pyte."""
 
     def __init__(self, folder, arguments=(), env=None, shell=None, answer_attributes=None,
-                 size=(COLUMNS, ROWS)):
+                 size=(COLUMNS, ROWS), sixel_limit=None):
         columns, rows = size
+        self.sixel_limit = sixel_limit
         self.raw = bytearray()
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
@@ -83,8 +84,11 @@ class Terminal:
                     self.ended = True
                     break
                 got += data
-                # The primary device attributes, answered as a terminal would.
+                # The questions, answered as a terminal would: the primary device
+                # attributes, and the largest sixel image where one is given.
                 if self.answer and b"\x1b[c" in data:
+                    if self.sixel_limit and b"\x1b[?2;1S" in data:
+                        os.write(self.fd, b"\x1b[?2;0;%d;%dS" % self.sixel_limit)
                     os.write(self.fd, self.answer)
                 last = time.time()
             elif time.time() - last > quiet:
@@ -281,16 +285,20 @@ class Pictures(unittest.TestCase):
     def test_sixel_frames_decode_to_the_snapshot(self):
         # The picture, its mode, the terminal's size in cells of 10 x 20 (the last row kept
         # free) and the whole factor that fits.
-        cases = [("SPIRAL.GIF", "0x13", (100, 30), 2),
-                 ("PLASMA.GIF", "0x101", (130, 50), 2),
-                 ("MANDEL.GIF", "0x107", (130, 53), 1)]
-        for name, mode, size, factor in cases:
-            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+        # A terminal that says how large a sixel image it takes gets none larger (xterm
+        # drops a larger one whole).
+        cases = [("SPIRAL.GIF", "0x13", (100, 30), None, 2),
+                 ("SPIRAL.GIF", "0x13", (100, 30), (639, 500), 1),
+                 ("PLASMA.GIF", "0x101", (130, 50), None, 2),
+                 ("MANDEL.GIF", "0x107", (130, 53), None, 1)]
+        for name, mode, size, limit, factor in cases:
+            with self.subTest(name, limit=limit), tempfile.TemporaryDirectory() as folder:
                 headless(folder, "snap pic\n", [name])
                 with open(os.path.join(folder, "pic.json")) as f:
                     self.assertEqual(json.load(f)["mode"], mode)
                 snapshot = Image.open(os.path.join(folder, "pic.png"))
-                terminal = Terminal(folder, [name], answer_attributes=b"\x1b[?62;4;22c", size=size)
+                terminal = Terminal(folder, [name], answer_attributes=b"\x1b[?62;4;22c", size=size,
+                                    sixel_limit=limit)
                 # Found through the device attributes: no sixel image without them.
                 self.assertTrue(terminal.pump_until(lambda t: b"\x1b\\" in t.raw[t.raw.rfind(b"\x1bP"):]
                                                     if b"\x1bP0;1;0q" in t.raw else False, 30),
