@@ -4,7 +4,7 @@ independent terminal emulator (pyte) and an independent sixel decoder (libsixel'
 sixel2png). Each screen is compared with the program's own headless snapshot of the same
 state; the terminal's settings (stty -g) must be the same after every kind of ending.
 
-usage: terminal_pty_test.py KALEIDON DEMO_FOLDER
+usage: terminal_pty_test.py KALEIDON DEMO_FOLDER [TEST ...]
 """
 import fcntl
 import json
@@ -19,9 +19,12 @@ import tempfile
 import termios
 import time
 import unittest
+import zlib
+import base64
+import io
 
 import pyte
-from PIL import Image
+from PIL import Image, ImageChops
 
 KALEIDON = DEMO = None
 COLUMNS, ROWS = 100, 30
@@ -31,22 +34,25 @@ EGA = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aa
        "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
 
 
-def headless(folder, script, arguments=()):
+def headless(folder, script, arguments=(), mouse=False):
     """The program's own snapshots of a scripted run."""
     path = os.path.join(folder, "script.txt")
     with open(path, "w") as f:
         f.write(script)
     env = {"PATH": os.environ["PATH"], "HOME": folder, "KALEIDON_DISPLAY": "headless",
-           "KALEIDON_SCRIPT": path, "KALEIDON_SNAPSHOTS": folder, "KALEIDON_MOUSE": "0"}
+           "KALEIDON_SCRIPT": path, "KALEIDON_SNAPSHOTS": folder, "KALEIDON_MOUSE": "1" if mouse else "0"}
     subprocess.run([KALEIDON, *arguments], cwd=DEMO, env=env, check=False, timeout=60)
 
 
 class Terminal:
     """The program under a pseudo-terminal, its output fed to pyte."""
 
-    def __init__(self, folder, arguments=(), env=None, shell=None, answer_attributes=None):
+    def __init__(self, folder, arguments=(), env=None, shell=None, answer_attributes=None,
+                 size=(COLUMNS, ROWS), sixel_limit=None):
+        columns, rows = size
+        self.sixel_limit = sixel_limit
         self.raw = bytearray()
-        self.screen = pyte.Screen(COLUMNS, ROWS)
+        self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.answer = answer_attributes
         variables = {"PATH": os.environ["PATH"], "HOME": folder, "TERM": "xterm-256color",
@@ -58,7 +64,7 @@ class Terminal:
             os.chdir(DEMO)
             os.execve(command[0], command, variables)
         self.pid, self.fd = pid, fd
-        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, COLUMNS * CELL_W, ROWS * CELL_H))
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, columns * CELL_W, rows * CELL_H))
         self.ended = False
 
     def pump(self, quiet=0.6, limit=15.0):
@@ -78,8 +84,11 @@ class Terminal:
                     self.ended = True
                     break
                 got += data
-                # The primary device attributes, answered as a terminal would.
+                # The questions, answered as a terminal would: the primary device
+                # attributes, and the largest sixel image where one is given.
                 if self.answer and b"\x1b[c" in data:
+                    if self.sixel_limit and b"\x1b[?2;1S" in data:
+                        os.write(self.fd, b"\x1b[?2;0;%d;%dS" % self.sixel_limit)
                     os.write(self.fd, self.answer)
                 last = time.time()
             elif time.time() - last > quiet:
@@ -87,6 +96,29 @@ class Terminal:
         self.raw += got
         self.stream.feed(bytes(got))
         return bytes(got)
+
+    def pump_until(self, done, limit=15.0):
+        """Reads until done(self) holds; false when it did not within `limit` seconds."""
+        end = time.time() + limit
+        while not done(self):
+            if time.time() > end or self.ended:
+                return False
+            self.pump(0.05, 0.1)
+        return True
+
+    def shows(self, text):
+        return text in "\n".join(self.screen.display)
+
+    def pass_logo(self):
+        """Waits until the start-up logo's colour cycling runs (the logo then waits for a
+        key: one typed earlier would be eaten by its reader's abort test), types Esc and
+        waits for the file list."""
+        assert self.pump_until(lambda t: len(t.raw) > 0), "the program sent nothing"
+        started = time.time()
+        self.pump_until(lambda t: time.time() - started > 0.5)
+        os.write(self.fd, b"\x1b")
+        assert self.pump_until(lambda t: t.shows("D I R E C T O R Y")), "the file list after the logo"
+        self.pump(0.3)
 
     def type(self, keys, quiet=0.6):
         os.write(self.fd, keys)
@@ -104,7 +136,9 @@ class Terminal:
 
 
 class TextScreen(unittest.TestCase):
-    def check_screen(self, terminal, folder, name):
+    def check_screen(self, terminal, folder, name, pointer=None):
+        """The terminal's cells are the snapshot's; at `pointer` (column, row), the driver's
+        pointer, which snapshots leave out: the cell with its colours swapped."""
         with open(os.path.join(folder, name + ".txt"), encoding="utf-8") as f:
             lines = f.read().split("\n")[:25]
         with open(os.path.join(folder, name + ".json")) as f:
@@ -117,75 +151,178 @@ class TextScreen(unittest.TestCase):
             for column in range(80):
                 attribute = int(attrs[column * 2:column * 2 + 2], 16)
                 cell = terminal.screen.buffer[top + row][left + column]
-                self.assertEqual((cell.fg, cell.bg), (EGA[attribute & 15], EGA[(attribute >> 4) & 7]),
+                colours = (EGA[attribute & 15], EGA[(attribute >> 4) & 7])
+                if (column, row) == pointer:
+                    colours = colours[::-1]
+                self.assertEqual((cell.fg, cell.bg), colours,
                                  f"{name}: colours of row {row} column {column}")
         if not terminal.screen.cursor.hidden:
             self.assertEqual([terminal.screen.cursor.x - left, terminal.screen.cursor.y - top], snapshot["cursor"], name)
 
     def test_cells_equal_the_snapshots_and_a_move_costs_little(self):
         with tempfile.TemporaryDirectory() as folder:
-            headless(folder, "sync\nkey Esc\nsync\nsnap list\nkey Down\nsnap down\nkey F1\nsnap help\n")
+            headless(folder, "sync\nkey Esc\nsync\nsnap list\nkey Down\nsnap down\nkey H\nsnap help\n"
+                             "key Esc\nsync\nkey O\nsnap options\n")
             terminal = Terminal(folder)
-            terminal.pump(quiet=1.5)
-            terminal.type(b"\x1b")
-            terminal.pump(quiet=1.0)
+            terminal.pass_logo()
             self.check_screen(terminal, folder, "list")
             sent = terminal.type(b"\x1b[B")
             self.check_screen(terminal, folder, "down")
             self.assertLessEqual(len(sent), 200, "bytes sent for one move in the file list")
-            terminal.type(b"\x1bOP")
+            terminal.type(b"H")
             self.check_screen(terminal, folder, "help")
+            terminal.type(b"\x1b")
+            terminal.type(b"O")
+            self.check_screen(terminal, folder, "options")
             os.kill(terminal.pid, signal.SIGTERM)
             terminal.wait()
 
     def test_a_small_terminal_is_told_the_size_needed_until_it_grows(self):
         with tempfile.TemporaryDirectory() as folder:
             terminal = Terminal(folder)
-            terminal.pump(quiet=1.5)
-            terminal.type(b"\x1b", quiet=1.0)
+            terminal.pass_logo()
             fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 20, 60, 0, 0))
             terminal.screen.resize(20, 60)
             os.kill(terminal.pid, signal.SIGWINCH)
-            terminal.pump(quiet=1.0)
-            self.assertIn("needs a terminal of 80 x 25", "\n".join(terminal.screen.display))
+            self.assertTrue(terminal.pump_until(lambda t: t.shows("needs a terminal of 80 x 25"), 5))
             fcntl.ioctl(terminal.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
             terminal.screen.resize(ROWS, COLUMNS)
             os.kill(terminal.pid, signal.SIGWINCH)
-            terminal.pump(quiet=1.0)
-            self.assertIn("D I R E C T O R Y", "\n".join(terminal.screen.display))
+            self.assertTrue(terminal.pump_until(lambda t: t.shows("D I R E C T O R Y"), 5))
+            os.kill(terminal.pid, signal.SIGTERM)
+            terminal.wait()
+
+    def test_a_click_in_the_file_list_does_what_the_same_click_does_headless(self):
+        # The middle of the cell of CARDIOID.TIF (column 12, row 12): in driver units
+        # (8 x 8 a cell) for the harness, as an SGR report (1-based cells of the terminal,
+        # where the screen is centred) for the terminal.
+        column, row = 12, 12
+        with tempfile.TemporaryDirectory() as folder:
+            headless(folder, f"sync\nkey Esc\nsync\nclick left {column * 8 + 4} {row * 8 + 4}\nsnap clicked\n",
+                     mouse=True)
+            terminal = Terminal(folder, env={"KALEIDON_MOUSE": "1"})
+            terminal.pass_logo()
+            x, y = (COLUMNS - 80) // 2 + column + 1, (ROWS - 25) // 2 + row + 1
+            terminal.type(f"\x1b[<0;{x};{y}M".encode(), quiet=0.2)
+            terminal.type(f"\x1b[<0;{x};{y}m".encode())
+            self.assertTrue(terminal.shows("CARDIOID.TIF"))
+            self.check_screen(terminal, folder, "clicked", pointer=(column, row))
             os.kill(terminal.pid, signal.SIGTERM)
             terminal.wait()
 
 
+def sixel_image(raw, folder):
+    """The last sixel image of the stream, decoded by sixel2png."""
+    start = raw.rfind(b"\x1bP")
+    end = raw.find(b"\x1b\\", start)
+    if start < 0 or end < 0:
+        return None
+    sixel = os.path.join(folder, "frame.six")
+    with open(sixel, "wb") as f:
+        f.write(raw[start:end + 2])
+    png = os.path.join(folder, "frame.png")
+    subprocess.run(["sixel2png", "-i", sixel, "-o", png], check=True, timeout=60)
+    return Image.open(png).convert("RGB")
+
+
+def kitty_image(raw):
+    """The last image of the stream sent in the kitty graphics protocol, decoded here:
+    the APC chunks (ESC _ G keys ; data ESC \) of one transmission joined, the base64 and
+    the compression (o=z) undone, and the pixels read as RGB (f=24), RGBA (f=32) or PNG
+    (f=100). The keys of its first chunk come with it."""
+    chunks = []
+    at = 0
+    while True:
+        start = raw.find(b"\x1b_G", at)
+        if start < 0:
+            break
+        end = raw.find(b"\x1b\\", start)
+        if end < 0:
+            break
+        control, _, data = raw[start + 3:end].partition(b";")
+        keys = dict(item.split(b"=", 1) for item in control.split(b",") if b"=" in item)
+        chunks.append((keys, data))
+        at = end + 2
+    first = max((i for i, (keys, _) in enumerate(chunks) if keys.get(b"a") in (b"T", b"t")), default=None)
+    if first is None:
+        return None, {}
+    keys = chunks[first][0]
+    data = bytearray()
+    for index in range(first, len(chunks)):
+        if index > first and chunks[index][0].get(b"a") is not None:
+            raise AssertionError("another command inside a chunked transmission")
+        data += chunks[index][1]
+        if chunks[index][0].get(b"m", b"0") == b"0":
+            break
+    else:
+        raise AssertionError("the transmission ends without a chunk of m=0")
+    payload = base64.b64decode(bytes(data), validate=True)
+    if keys.get(b"o") == b"z":
+        payload = zlib.decompress(payload)
+    form = keys.get(b"f", b"32")
+    if form == b"100":
+        return Image.open(io.BytesIO(payload)).convert("RGB"), keys
+    width, height = int(keys[b"s"]), int(keys[b"v"])
+    mode = {b"24": "RGB", b"32": "RGBA"}[form]
+    if len(payload) != width * height * len(mode):
+        raise AssertionError(f"{len(payload)} bytes of pixels for {width} x {height} {mode}")
+    return Image.frombytes(mode, (width, height), payload).convert("RGB"), keys
+
+
 class Pictures(unittest.TestCase):
-    def test_sixel_frame_decodes_to_the_snapshot(self):
+    def assert_scaled_copy(self, snapshot, decoded, factor, tolerance, name):
+        """Every pixel of `decoded` is the snapshot's pixel under it, the snapshot enlarged
+        `factor` times, within `tolerance` of each component."""
+        self.assertEqual(decoded.size, (snapshot.width * factor, snapshot.height * factor), name)
+        want = snapshot.convert("RGB").resize(decoded.size, Image.NEAREST)
+        difference = ImageChops.difference(want, decoded)
+        if max(high for _, high in difference.getextrema()) > tolerance:
+            box = difference.point(lambda v: 255 if v > tolerance else 0).getbbox()
+            x, y = box[0], box[1]
+            self.fail(f"{name}: pixel {x},{y} is {decoded.getpixel((x, y))} where the snapshot has "
+                      f"{want.getpixel((x, y))}")
+
+    def test_sixel_frames_decode_to_the_snapshot(self):
+        # The picture, its mode, the terminal's size in cells of 10 x 20 (the last row kept
+        # free) and the whole factor that fits.
+        # A terminal that says how large a sixel image it takes gets none larger (xterm
+        # drops a larger one whole).
+        cases = [("SPIRAL.GIF", "0x13", (100, 30), None, 2),
+                 ("SPIRAL.GIF", "0x13", (100, 30), (639, 500), 1),
+                 ("PLASMA.GIF", "0x101", (130, 50), None, 2),
+                 ("MANDEL.GIF", "0x107", (130, 53), None, 1)]
+        for name, mode, size, limit, factor in cases:
+            with self.subTest(name, limit=limit), tempfile.TemporaryDirectory() as folder:
+                headless(folder, "snap pic\n", [name])
+                with open(os.path.join(folder, "pic.json")) as f:
+                    self.assertEqual(json.load(f)["mode"], mode)
+                snapshot = Image.open(os.path.join(folder, "pic.png"))
+                terminal = Terminal(folder, [name], answer_attributes=b"\x1b[?62;4;22c", size=size,
+                                    sixel_limit=limit)
+                # Found through the device attributes: no sixel image without them.
+                self.assertTrue(terminal.pump_until(lambda t: b"\x1b\\" in t.raw[t.raw.rfind(b"\x1bP"):]
+                                                    if b"\x1bP0;1;0q" in t.raw else False, 30),
+                                "a sixel image was sent")
+                terminal.pump(0.3)
+                decoded = sixel_image(bytes(terminal.raw), folder)
+                # Registers are set in percent: a component may be off by one step of 255/100.
+                self.assert_scaled_copy(snapshot, decoded, factor, 3, name)
+                os.kill(terminal.pid, signal.SIGTERM)
+                terminal.wait()
+
+    def test_kitty_frame_decodes_to_the_snapshot(self):
         with tempfile.TemporaryDirectory() as folder:
             headless(folder, "snap pic\n", ["SPIRAL.GIF"])
             snapshot = Image.open(os.path.join(folder, "pic.png"))
-            terminal = Terminal(folder, ["SPIRAL.GIF"], answer_attributes=b"\x1b[?62;4;22c")
-            terminal.pump(quiet=1.5)
-            raw = bytes(terminal.raw)
-            start = raw.rfind(b"\x1bP")
-            end = raw.find(b"\x1b\\", start)
-            self.assertGreaterEqual(start, 0, "a sixel image was sent (found through the device attributes)")
-            sixel = os.path.join(folder, "frame.six")
-            with open(sixel, "wb") as f:
-                f.write(raw[start:end + 2])
-            png = os.path.join(folder, "frame.png")
-            subprocess.run(["sixel2png", "-i", sixel, "-o", png], check=True, timeout=60)
-            decoded = Image.open(png).convert("RGB")
-            # 320 x 200 in 1000 x 580 pixels: enlarged twice.
-            factor = decoded.width // snapshot.width
-            self.assertEqual(factor, 2)
-            self.assertEqual(decoded.size, (snapshot.width * factor, snapshot.height * factor))
-            want = snapshot.convert("RGB").load()
-            got = decoded.load()
-            for y in range(decoded.height):
-                for x in range(decoded.width):
-                    a, b = want[x // factor, y // factor], got[x, y]
-                    # Registers are set in percent: a component may be off by one step of 255/100.
-                    if max(abs(a[i] - b[i]) for i in range(3)) > 3:
-                        self.fail(f"pixel {x},{y}: {b} where the snapshot has {a}")
+            terminal = Terminal(folder, ["SPIRAL.GIF"], env={"KALEIDON_TERMINAL_GRAPHICS": "kitty"})
+            self.assertTrue(terminal.pump_until(lambda t: b"m=0;" in t.raw, 30), "a kitty image was sent")
+            terminal.pump(0.3)
+            decoded, keys = kitty_image(bytes(terminal.raw))
+            self.assertIsNotNone(decoded)
+            # Shown without moving the cursor, as image 1 (so the next frame replaces it).
+            self.assertEqual((keys.get(b"C"), keys.get(b"i")), (b"1", b"1"))
+            # RGB is exact: no tolerance. 320 x 200 in 1000 x 580 pixels: enlarged twice.
+            self.assert_scaled_copy(snapshot, decoded, 2, 0, "SPIRAL.GIF")
             os.kill(terminal.pid, signal.SIGTERM)
             terminal.wait()
 
@@ -194,7 +331,8 @@ class Pictures(unittest.TestCase):
             headless(folder, "snap pic\n", ["SPIRAL.GIF"])
             snapshot = Image.open(os.path.join(folder, "pic.png")).convert("RGB")
             terminal = Terminal(folder, ["SPIRAL.GIF"], env={"KALEIDON_TERMINAL_GRAPHICS": "blocks"})
-            terminal.pump(quiet=1.5)
+            terminal.pump_until(lambda t: t.screen.buffer[29][97].data == "\u2580", 30)
+            terminal.pump(0.3)
             # 320 x 200 in 100 x 60 half cells: 96 x 60, from column 2.
             cells = [terminal.screen.buffer[row][column] for row in range(30) for column in range(2, 98)]
             self.assertTrue(all(c.data == "\u2580" for c in cells))
@@ -218,7 +356,7 @@ class Settings(unittest.TestCase):
             temporary = os.path.join(folder, "tmp")
             os.mkdir(temporary)
             terminal = Terminal(folder, shell=["/bin/sh", "-c", script], env={"TMPDIR": temporary})
-            terminal.pump(quiet=1.5)
+            self.assertTrue(terminal.pump_until(lambda t: len(t.raw) > 0 and os.listdir(temporary), 10))
             children = subprocess.run(["pgrep", "-P", str(terminal.pid)], capture_output=True, text=True).stdout.split()
             self.assertEqual(len(children), 1)
             self.assertEqual(len(os.listdir(temporary)), 1)
@@ -231,9 +369,9 @@ class Settings(unittest.TestCase):
 
     def test_settings_are_restored_and_the_temporary_folder_removed_after_each_ending(self):
         def normal(terminal, pid):
-            terminal.type(b"\x1b", quiet=1.0)   # the logo
-            terminal.type(b"\x1b", quiet=1.0)   # the file list's Esc: the question to leave
-            terminal.type(b"y", quiet=1.0)
+            terminal.pass_logo()
+            terminal.type(b"\x1b", quiet=0.3)   # the file list's Esc: the question to leave
+            terminal.type(b"y", quiet=0.3)
         endings = {"normal exit": normal,
                    "SIGTERM": lambda terminal, pid: os.kill(pid, signal.SIGTERM),
                    "SIGHUP": lambda terminal, pid: os.kill(pid, signal.SIGHUP),
@@ -242,7 +380,40 @@ class Settings(unittest.TestCase):
             with self.subTest(name):
                 self.run_ending(ending)
 
+    def test_ctrl_z_restores_the_settings_and_the_return_redraws(self):
+        # A shell with job control, as the user's: the program stops at Ctrl-Z, the shell
+        # notes the settings and waits for a line (typed in the restored cooked mode), then
+        # brings the program back with fg; it is left normally.
+        with tempfile.TemporaryDirectory() as folder:
+            headless(folder, "sync\nkey Esc\nsync\nsnap list\n")
+            files = {name: os.path.join(folder, name) for name in ("before", "stopped", "after")}
+            script = (f'stty -g > {files["before"]}; "{KALEIDON}"; stty -g > {files["stopped"]}; '
+                      f'echo stopped; read line; fg; stty -g > {files["after"]}')
+            terminal = Terminal(folder, shell=["/bin/bash", "-m", "-c", script])
+            terminal.pass_logo()
+            terminal.type(b"\x1a", quiet=0.3)
+            self.assertTrue(terminal.pump_until(lambda t: b"stopped" in t.raw and os.path.exists(files["stopped"])
+                                                and os.path.getsize(files["stopped"]) > 0, 10),
+                            "the program stopped and the shell went on")
+            stopped = bytes(terminal.raw)
+            self.assertIn(b"\x1b[?1049l", stopped[stopped.rfind(b"\x1b[?1049h"):], "the screen left at the stop")
+            # What the terminal shows from here on is the program's drawing after fg alone.
+            terminal.screen.reset()
+            terminal.type(b"\r", quiet=0.3)
+            self.assertTrue(terminal.pump_until(lambda t: t.shows("D I R E C T O R Y"), 10), "redrawn after fg")
+            terminal.pump(0.3)
+            TextScreen.check_screen(self, terminal, folder, "list")
+            terminal.type(b"\x1b", quiet=0.3)
+            terminal.type(b"y", quiet=0.3)
+            terminal.wait()
+            with open(files["before"]) as f:
+                before = f.read()
+            for name in ("stopped", "after"):
+                with open(files[name]) as f:
+                    self.assertEqual(f.read(), before, f"the settings {name}")
+
 
 if __name__ == "__main__":
+    # usage: terminal_pty_test.py KALEIDON DEMO_FOLDER [TEST ...]
     KALEIDON, DEMO = sys.argv[1], sys.argv[2]
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct TerminalTraits {
     bool pixelMouse = false, kittyKeyboard = false;
     int reportedWidth = 0, reportedHeight = 0;      // CSI 14 t: the text area in pixels
     int cellWidth = 0, cellHeight = 0;              // CSI 16 t
+    // The largest sixel image the terminal takes (xterm drops a larger one whole).
+    int sixelMaxWidth = 0, sixelMaxHeight = 0;
 };
 
 void ReadAnswer(const std::string& reply, TerminalTraits& traits, bool& attributesSeen)
@@ -80,6 +83,13 @@ void ReadAnswer(const std::string& reply, TerminalTraits& traits, bool& attribut
     } else if (reply[2] == '?' && final == 'y') {
         std::vector<int> n = numbers(3);
         if (n.size() >= 2 && n[0] == 1016 && (n[1] == 1 || n[1] == 2)) traits.pixelMouse = true;
+    } else if (reply[2] == '?' && final == 'S') {
+        // XTSMGRAPHICS: item 2 (the sixel geometry), status 0, width and height.
+        std::vector<int> n = numbers(3);
+        if (n.size() >= 4 && n[0] == 2 && n[1] == 0 && n[2] > 0 && n[3] > 0) {
+            traits.sixelMaxWidth = n[2];
+            traits.sixelMaxHeight = n[3];
+        }
     } else if (reply[2] == '?' && final == 'u') {
         traits.kittyKeyboard = true;
     } else if (final == 't') {
@@ -109,6 +119,8 @@ public:
     {
         uint64_t now = NowMs();
         if (userWait || now - lastPump_ >= kAbortTestPumpMs) Service(now);
+        // This read returns the pointer where Service left it.
+        ++readsSinceMove_;
     }
 
     void InputIdle(bool userWait) override
@@ -174,6 +186,11 @@ private:
     TtySize size_;
     TerminalInputDecoder decoder_;
     std::vector<TerminalEvent> events_;
+    // Events not given to the program yet, oldest first: a press or release reported at a
+    // new place waits there until the program has read the pointer at that place.
+    std::vector<TerminalEvent> queued_;
+    bool moveAwaitingRead_ = false;
+    int readsSinceMove_ = 0;
     std::vector<uint16_t> earlyKeys_;
     std::string output_;
 
@@ -231,13 +248,13 @@ bool TerminalFrontEnd::Open(std::string& error)
 }
 
 // Asks the terminal what it can do: the kitty graphics query, the text area's and a cell's
-// size in pixels, the pixel mouse mode, the kitty keyboard flags and 256 sixel colour
-// registers, and last the primary device attributes, which every terminal answers (4 in
+// size in pixels, the pixel mouse mode, the kitty keyboard flags, 256 sixel colour
+// registers and the largest sixel image, and last the primary device attributes, which every terminal answers (4 in
 // them: sixel). Keys typed meanwhile are kept.
 void TerminalFrontEnd::Detect()
 {
     std::string questions =
-        "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[?1016$p\x1b[?u\x1b[?1;3;256S\x1b[c";
+        "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[16t\x1b[?1016$p\x1b[?u\x1b[?1;3;256S\x1b[?2;1S\x1b[c";
     size_t sent = 0;
     uint64_t start = NowMs();
     bool attributesSeen = false;
@@ -295,15 +312,36 @@ void TerminalFrontEnd::TakeInput(uint64_t now)
         TtyRestore();
         PlatformExit(129);
     }
-    for (const TerminalEvent& event : events_) {
-        idlePolls_ = 0;
+    if (!events_.empty()) idlePolls_ = 0;
+    queued_.insert(queued_.end(), events_.begin(), events_.end());
+    // A terminal reports a click as a press at its place with no motion before it, but the
+    // program, like any of its time, moves its cursor to the pointer on one read and acts
+    // on the button at a later one (a real mouse always moves before it clicks): a press
+    // or release at a new place is therefore given a read after the move.
+    size_t taken = 0;
+    for (; taken < queued_.size(); ++taken) {
+        const TerminalEvent& event = queued_[taken];
         if (event.kind == TerminalEvent::Kind::key) {
             KeyboardPush(event.key);
-        } else if (event.kind == TerminalEvent::Kind::mouse) {
-            MoveMouse(event.x, event.y);
-            if (event.buttons != MouseCurrentView().buttons) MouseSetButtons(event.buttons);
+            continue;
         }
+        if (event.kind != TerminalEvent::Kind::mouse) continue;
+        if (!moveAwaitingRead_) {
+            MouseView before = MouseCurrentView();
+            MoveMouse(event.x, event.y);
+            MouseView after = MouseCurrentView();
+            if (event.buttons != after.buttons && (after.x != before.x || after.y != before.y)) {
+                moveAwaitingRead_ = true;
+                readsSinceMove_ = 0;
+                break;
+            }
+        } else if (readsSinceMove_ < 1) {
+            break;
+        }
+        moveAwaitingRead_ = false;
+        if (event.buttons != MouseCurrentView().buttons) MouseSetButtons(event.buttons);
     }
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void TerminalFrontEnd::MoveMouse(int x, int y)
@@ -429,7 +467,15 @@ void TerminalFrontEnd::DrawGraphics()
     cellWidth_ = std::max(1, width / std::max(1, size_.columns));
     cellHeight_ = std::max(1, height / std::max(1, size_.rows));
     // The last row stays free: a picture touching it would scroll the screen.
-    ShownRect shown = FitScreenWhole(size_.columns * cellWidth_, (size_.rows - 1) * cellHeight_, picture_.width, picture_.height);
+    int areaWidth = size_.columns * cellWidth_, areaHeight = (size_.rows - 1) * cellHeight_;
+    if (graphics_ == TerminalGraphics::sixel && traits_.sixelMaxWidth > 0) {
+        areaWidth = std::min(areaWidth, traits_.sixelMaxWidth);
+        areaHeight = std::min(areaHeight, traits_.sixelMaxHeight);
+    }
+    ShownRect shown = FitScreenWhole(areaWidth, areaHeight, picture_.width, picture_.height);
+    // Centred in the whole area even when the terminal's limit made it smaller.
+    shown.x += (size_.columns * cellWidth_ - areaWidth) / 2;
+    shown.y += ((size_.rows - 1) * cellHeight_ - areaHeight) / 2;
     // Pictures start at a cell's corner.
     shown.x -= shown.x % cellWidth_;
     shown.y -= shown.y % cellHeight_;

@@ -4,15 +4,22 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace {
 
+// Digits by hand: a frame of a photograph writes tens of thousands of numbers.
 void AppendNumber(std::string& out, int value)
 {
-    char buffer[16];
-    int length = std::snprintf(buffer, sizeof buffer, "%d", value);
-    out.append(buffer, static_cast<size_t>(std::max(length, 0)));
+    char buffer[12];
+    char* end = buffer + sizeof buffer;
+    char* at = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = '-';
+    out.append(at, static_cast<size_t>(end - at));
 }
 
 // A run of one sixel character, with the repeat introducer where it is shorter.
@@ -106,6 +113,8 @@ void AppendSixel(const std::vector<uint8_t>& indices, int width, int height,
                  const std::vector<std::array<uint8_t, 3>>& palette, std::string& out)
 {
     if (width <= 0 || height <= 0 || palette.empty()) return;
+    // A photograph takes about six tenths of a byte a pixel.
+    out.reserve(out.size() + static_cast<size_t>(width) * static_cast<size_t>(height) * 3 / 4);
     // Aspect 1:1, and pixels the image does not set keep the background.
     out += "\x1bP0;1;0q\"1;1;";
     AppendNumber(out, width);
@@ -131,7 +140,7 @@ void AppendSixel(const std::vector<uint8_t>& indices, int width, int height,
     // first column it appears in to the last.
     const size_t w = static_cast<size_t>(width);
     std::vector<uint8_t> bits(256 * w, 0);
-    std::array<int, 256> first{}, last{};
+    std::array<int, 256> first{}, last{}, count{};
     std::array<bool, 256> inBand{};
     std::vector<int> colours;
     colours.reserve(256);
@@ -150,34 +159,49 @@ void AppendSixel(const std::vector<uint8_t>& indices, int width, int height,
                     first[static_cast<size_t>(c)] = x;
                 }
                 last[static_cast<size_t>(c)] = std::max(last[static_cast<size_t>(c)], x);
+                ++count[static_cast<size_t>(c)];
                 first[static_cast<size_t>(c)] = std::min(first[static_cast<size_t>(c)], x);
                 pattern[x] |= bit;
             }
         }
+        // The band's commonest colour is painted first over the whole band, and the others
+        // over it: a photograph's dithering scatters every colour over the band, and the
+        // commonest one's scattered pattern would cost about a character a column.
+        int cover = colours.front();
+        for (int c : colours)
+            if (count[static_cast<size_t>(c)] > count[static_cast<size_t>(cover)]) cover = c;
+        out += '#';
+        AppendNumber(out, cover);
+        AppendRun(out, static_cast<char>(63 + (1 << bandRows) - 1), width);
         for (size_t k = 0; k < colours.size(); ++k) {
             int c = colours[k];
             uint8_t* pattern = bits.data() + static_cast<size_t>(c) * w;
+            int from = first[static_cast<size_t>(c)], to = last[static_cast<size_t>(c)];
+            first[static_cast<size_t>(c)] = last[static_cast<size_t>(c)] = 0;
+            count[static_cast<size_t>(c)] = 0;
+            inBand[static_cast<size_t>(c)] = false;
+            if (c == cover) {
+                std::fill(pattern + from, pattern + to + 1, uint8_t{0});
+                continue;
+            }
+            out += '$';
             out += '#';
             AppendNumber(out, c);
-            int from = first[static_cast<size_t>(c)], to = last[static_cast<size_t>(c)];
             if (from > 0) AppendRun(out, '?', from);
             char run = 0;
-            int count = 0;
+            int runLength = 0;
             for (int x = from; x <= to; ++x) {
                 char sixel = static_cast<char>(63 + pattern[x]);
                 pattern[x] = 0;
                 if (sixel == run) {
-                    ++count;
+                    ++runLength;
                     continue;
                 }
-                if (count) AppendRun(out, run, count);
+                if (runLength) AppendRun(out, run, runLength);
                 run = sixel;
-                count = 1;
+                runLength = 1;
             }
-            if (count) AppendRun(out, run, count);
-            first[static_cast<size_t>(c)] = last[static_cast<size_t>(c)] = 0;
-            inBand[static_cast<size_t>(c)] = false;
-            if (k + 1 < colours.size()) out += '$';
+            if (runLength) AppendRun(out, run, runLength);
         }
         out += '-';
     }
