@@ -26,6 +26,8 @@
 #include "writers/byte_sink.h"
 #include "writers/screen_files.h"
 
+#include <png.h>
+
 #ifdef KALEIDON_HAVE_GIFLIB
 #include <gif_lib.h>
 #endif
@@ -164,6 +166,61 @@ void PngEncode1280x1024(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(PngEncode1280x1024)->Unit(benchmark::kMillisecond);
+
+void KeepPngBytes(png_structp png, png_bytep bytes, size_t count)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), bytes, bytes + count);
+}
+
+void IgnorePngFlush(png_structp) {}
+
+// libpng writing the same screen into memory as pnmtopng writes an indexed picture: 8-bit
+// indices with the same 256-entry palette (c x 255 / 63), libpng's own choice of filters
+// and zlib's default compression, row by row.
+void LibpngEncode1280x1024(benchmark::State& state)
+{
+    const Screen& screen = TheScreen();
+    if (screen.pixels.empty()) {
+        state.SkipWithError("python3-pil is not installed");
+        return;
+    }
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i].red = static_cast<png_byte>(screen.palette.rgb[i][0] * 255 / 63);
+        colours[i].green = static_cast<png_byte>(screen.palette.rgb[i][1] * 255 / 63);
+        colours[i].blue = static_cast<png_byte>(screen.palette.rgb[i][2] * 255 / 63);
+    }
+    std::vector<png_byte> row(kWidth);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<uint8_t> out;
+        out.reserve(2u << 20);
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!info || setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            state.SkipWithError("libpng could not write the picture");
+            break;
+        }
+        png_set_write_fn(png, &out, KeepPngBytes, IgnorePngFlush);
+        png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_PLTE(png, info, colours, 256);
+        png_write_info(png, info);
+        for (int y = 0; y < kHeight; ++y) {
+            std::memcpy(row.data(), &screen.pixels[static_cast<size_t>(y) * kWidth], kWidth);
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(LibpngEncode1280x1024)->Unit(benchmark::kMillisecond);
 
 #ifdef KALEIDON_HAVE_GIFLIB
 int KeepBytes(GifFileType* gif, const GifByteType* bytes, int count)

@@ -185,6 +185,10 @@ void PanelFacts(const ViewRequest& request)
     PanelFact(9, "  Type Compression: %u (0=none, 1=PackBits)", static_cast<unsigned>(Iff.compression));
 }
 
+// The picture as the store holds it: the file's, or reduced (FrameStartReduction).
+int StoredWidth(const ReaderContext& context) { return context.reduction ? context.reducer.width : Iff.width; }
+int StoredHeight(const ReaderContext& context) { return context.reduction ? context.reducer.height : Iff.height; }
+
 void DecodeIndices(ReaderContext& context)
 {
     const bool planar = !Iff.pbm || Iff.planes < kIffMaxIndexPlanes;
@@ -200,22 +204,22 @@ void DecodeIndices(ReaderContext& context)
             IffPlanesToIndices(context.line, Iff.planes);
         else
             std::memcpy(context.line, Iff.source, Iff.width);
-        if (!FramePutLine(context.request, context.line, row, Iff.width)) return;
+        if (!FramePutSourceLine(context, context.line, row, Iff.width)) return;
     }
+    FrameFinishLines(context);
 }
 
 void Decode(ReaderContext& context)
 {
     const ViewRequest& request = context.request;
-    ImageHeader.width = Iff.width;
-    ImageHeader.height = Iff.height;
-    ImageHeader.lineBytes = Iff.width;
+    ImageHeader.width = static_cast<uint16_t>(StoredWidth(context));
+    ImageHeader.height = static_cast<uint16_t>(StoredHeight(context));
+    ImageHeader.lineBytes = ImageHeader.width;
+    // The bar steps with the lines of the file, reduced or not.
     ProgressSetup(request, Iff.height);
     EnableDefaultPaletteLoading();
     ProgressBox(kProgressDraw);
     if (IsTrueColour()) {
-        context.width = Iff.width;
-        context.height = Iff.height;
         IffDecodeTrueColour(context);
     } else if (!request.imageAlreadyStored) {
         DecodeIndices(context);
@@ -236,7 +240,11 @@ void ShowBody(ReaderContext& context)
     // picture of 16 planes and more.
     const uint16_t colourCode = static_cast<uint16_t>(IsTrueColour() || Iff.planes >= 16 ? 16000 : 1u << Iff.planes);
     RecordSummary(request.imageNumber, Iff.width, Iff.height, colourCode);
-    if (Iff.width > kMaxLineBytes) {
+    // A picture wider than a stored line, or of more rows than the store holds, is shown
+    // reduced: colour-map indices sampled, true colour averaged before the reduction.
+    context.width = context.lineBytes = Iff.width;
+    context.height = Iff.height;
+    if ((Iff.width > kMaxLineBytes || !StoreHolds(Iff.height, Iff.width)) && !FrameStartReduction(context)) {
         ReportWidthLimit(request);
         return;
     }
@@ -253,8 +261,9 @@ void ShowBody(ReaderContext& context)
     else if (Iff.pixels == IffPixels::HalfBrite)
         HalfbriteColours();
     MeasureLines();
-    if (!FrameChooseMode(request, Iff.width, Iff.height)) return;
-    if (!request.imageAlreadyStored && !FrameOpenStore(request, Iff.height, Iff.width)) return;
+    if (PanelWanted(request)) PanelReduction(request, 11, context.reduction);
+    if (!FrameChooseMode(request, StoredWidth(context), StoredHeight(context))) return;
+    if (!request.imageAlreadyStored && !FrameOpenStore(request, StoredHeight(context), StoredWidth(context))) return;
     Decode(context);
     ByteReaderClose(context.file);
     if (ImageStatus == kStatusGoingOn && request.storeOnly) HandOffStoredPicture(request);

@@ -11,9 +11,10 @@ constexpr int kIffMaxIndexPlanes = 8;
 // Deep pictures: 8 planes of red, 8 of green, 8 of blue, and in 32-plane files 8 more
 // (alpha, or whatever the writer kept there), which are read over.
 constexpr int kIffDeepPlanes = 24, kIffDeepAlphaPlanes = 32;
-// One plane's row of the widest picture, padded to 16 bits, and a source line of all
-// planes and a mask plane. A ByteRun1 run may go up to 128 bytes past the line's end.
-constexpr int kIffMaxPlaneBytes = (kMaxLineBytes + 15) / 16 * 2;
+// One plane's row of the widest picture (one too wide for the store is shown reduced),
+// padded to 16 bits, and a source line of all planes and a mask plane. A ByteRun1 run may
+// go up to 128 bytes past the line's end.
+constexpr int kIffMaxPlaneBytes = (kMaxSourcePixels + 15) / 16 * 2;
 constexpr int kIffMaxSourceBytes = kIffMaxPlaneBytes * (kIffDeepAlphaPlanes + 1);
 constexpr int kIffRunSlack = 128;
 

@@ -11,7 +11,7 @@ namespace {
 
 // One line of hold-and-modify values; what each value puts into a modified component, and
 // the bits of the component it keeps.
-uint8_t Values[kMaxLineBytes + 4];
+uint8_t Values[kMaxSourcePixels + 4];
 uint8_t ModifyLevel[64];
 uint8_t KeptBits = 0;
 

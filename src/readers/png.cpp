@@ -1,8 +1,11 @@
 // The PNG reader: the signature and the IHDR chunk read and checked here (its CRC too),
 // the chunks up to the first IDAT walked for transparency and animation, the panel, and
-// the picture decoded through libpng (png_decode.cpp) straight into the image store
-// (palette and gray pictures) or into the staging store, from which transparency is laid
-// over the background colour and true colour is reduced.
+// the picture decoded through libpng (png_decode.cpp) row by row: palette and gray rows go
+// to the image store, gray and alpha laid over the background colour, true colour laid
+// over it into the staging store, from which the colour reduction takes it. A picture too
+// large for the store is shown reduced as its rows come (true colour by the means of its
+// blocks, the rest sampled). Interlaced pictures are whole only after their last pass:
+// they are staged whole, unless their rows go to the image store as they are.
 //
 // Of an animated file (APNG) the first frame is read: the default image, or, when the file
 // keeps that out of the animation as a still, the frame of the first fdAT chunks, handed
@@ -22,6 +25,7 @@
 #include "readers/reader_frame.h"
 #include "readers/picture_capture.h"
 #include "readers/true_colour.h"
+#include "ui/input.h"
 
 namespace {
 
@@ -37,12 +41,13 @@ struct PngRead {
     PngFirstFrame firstFrame;
     PngDecoding decoding;
     int stagingRow = 0;      // the staging row the true-colour source gives next
-    uint8_t background[3] = {};
 };
 PngRead Png;
 
-// Staging rows: up to 1280 pixels of gray and alpha or of red, green, blue and alpha.
-uint8_t StagedRow[kMaxLineBytes * kPngRgbaBytes + 8];
+// A staged row of an interlaced picture (up to 4 bytes a pixel), and a true-colour row
+// laid over the background; with room for the byte an odd transfer of the store adds.
+uint8_t StagedRow[kMaxSourcePixels * kPngRgbaBytes + 8];
+uint8_t OverRow[kMaxSourcePixels * 3 + 8];
 
 PngRead& Read(ReaderContext& context) { return *static_cast<PngRead*>(context.format); }
 
@@ -151,10 +156,10 @@ bool ReadHeader(ReaderContext& context)
     context.width = static_cast<uint16_t>(facts.width > UINT16_MAX ? UINT16_MAX : facts.width);
     context.height = static_cast<uint16_t>(facts.height > UINT16_MAX ? UINT16_MAX : facts.height);
     context.lineBytes = context.width;
-    // The width counts against 1280 as the file gives it. The whole picture is staged
-    // at its own size, so one too large for the store is not shown reduced (yet).
+    // The width counts against 1280 as the file gives it: a wider picture is shown
+    // reduced, one wider than the reduction reaches keeps the width message.
     context.limitBytes = facts.width;
-    context.reducible = false;
+    context.fileWidth = facts.width;
     const bool trueColour = facts.colourType == kPngRgb || facts.colourType == kPngRgba;
     context.colourCode = static_cast<uint16_t>(trueColour ? 16000 : 1u << (facts.bitDepth > 8 ? 8 : facts.bitDepth));
     return true;
@@ -204,42 +209,76 @@ uint8_t Over(uint8_t value, uint8_t alpha, uint8_t background)
     return static_cast<uint8_t>((value * alpha + background * (255 - alpha) + 127) / 255);
 }
 
-// The file's own background colour (bKGD), else the screen's: black, or on an array page
-// its background.
-void ChooseBackground(PngRead& png, const ViewRequest& request)
-{
-    if (png.decoding.hasBackground) {
-        std::memcpy(png.background, png.decoding.background, 3);
-        return;
-    }
-    const uint8_t level = request.arrayMode && Settings.ArrayBackground == 1 ? 255 : 0;
-    std::memset(png.background, level, 3);
-}
+// The screen's background, which the file's own (bKGD) replaces: black, or on an array
+// page its background.
+uint8_t ScreenBackground(const ViewRequest& request) { return request.arrayMode && Settings.ArrayBackground == 1 ? 255 : 0; }
 
 // The palette entries with their tRNS alpha laid over the background.
-void PaletteOverBackground(const PngRead& png)
+void PaletteOverBackground(const PngDecoding& decoding)
 {
     ImageHeader.palette = ScreenPalette{};
-    for (int i = 0; i < png.decoding.paletteEntries; ++i) {
+    for (int i = 0; i < decoding.paletteEntries; ++i) {
         uint8_t full[3];
         for (int c = 0; c < 3; ++c) {
-            full[c] = Over(png.decoding.palette[i][c], png.decoding.alpha[i], png.background[c]);
+            full[c] = Over(decoding.palette[i][c], decoding.alpha[i], decoding.background[c]);
             ImageHeader.palette.rgb[i][c] = Dac6From8(full[c]);
         }
         KeepFileColour(i, full[0], full[1], full[2]);
     }
 }
 
-// Gray and alpha rows from the staging store to gray values in the image store.
-void GrayRowsOverBackground(ReaderContext& context, const PngRead& png)
+void GrayOver(const uint8_t* pairs, int width, uint8_t background, uint8_t* gray)
 {
-    const int width = context.width;
-    for (int y = 0; y < context.height; ++y) {
-        XmemGetLine(StagedRow, y, width * kPngGrayAlphaBytes, width * kPngGrayAlphaBytes, 0, TrueColourHandle);
-        for (int x = 0; x < width; ++x) context.line[x] = Over(StagedRow[2 * x], StagedRow[2 * x + 1], png.background[0]);
-        if (!FramePutLine(context.request, context.line, y, width)) return;
-    }
+    for (int x = 0; x < width; ++x, pairs += 2) gray[x] = Over(pairs[0], pairs[1], background);
 }
+
+void RgbOver(const uint8_t* rgba, int width, const uint8_t* background, uint8_t* rgb)
+{
+    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3)
+        for (int c = 0; c < 3; ++c) rgb[c] = Over(rgba[c], rgba[3], background[c]);
+}
+
+// ---- The rows of a picture that is not interlaced, as libpng gives them ----
+
+// Palette indices and gray values go to the image store as they are, or sampled when the
+// picture is shown reduced.
+bool PutIndexRow(PngDecoding& decoding, const uint8_t* row, int y)
+{
+    ReaderContext& context = *decoding.context;
+    return FramePutSourceLine(context, row, y, context.lineBytes);
+}
+
+bool PutGrayAlphaRow(PngDecoding& decoding, const uint8_t* row, int y)
+{
+    ReaderContext& context = *decoding.context;
+    GrayOver(row, context.width, decoding.background[0], context.line);
+    return FramePutSourceLine(context, context.line, y, context.lineBytes);
+}
+
+// The width of the true-colour rows staged for the colour reduction: the picture's, or
+// the reduced picture's.
+int StagedWidth(const ReaderContext& context) { return context.reduction ? context.reducer.width : context.width; }
+int StagedHeight(const ReaderContext& context) { return context.reduction ? context.reducer.height : context.height; }
+
+// True colour is laid over the background and staged as the colour reduction will see
+// it, red, green and blue: of a picture shown reduced the means of its blocks, so that
+// only the reduced picture is ever kept.
+bool PutTrueColourRow(PngDecoding& decoding, const uint8_t* row, int y)
+{
+    ReaderContext& context = *decoding.context;
+    if (AbortRequested()) {
+        ImageStatus = kStatusCancelled;
+        return false;
+    }
+    ProgressBox(kProgressStep);
+    RgbOver(row, context.width, decoding.background, OverRow);
+    int stored = y;
+    const uint8_t* out = context.reduction ? ReducerTake(context.reducer, OverRow, y, stored) : OverRow;
+    if (out) XmemPutLine(out, stored, 3 * StagedWidth(context), TrueColourHandle);
+    return ImageStatus == kStatusGoingOn;
+}
+
+// ---- The staged rows ----
 
 bool RewindStaging(ReaderContext& context)
 {
@@ -247,17 +286,61 @@ bool RewindStaging(ReaderContext& context)
     return true;
 }
 
+// Red, green and blue as PutTrueColourRow staged them.
 bool ReadStagedRgb(ReaderContext& context, uint8_t* rgb)
+{
+    PngRead& png = Read(context);
+    if (png.stagingRow >= context.height) return false;
+    XmemGetLine(rgb, png.stagingRow++, 3 * context.width, 3 * context.width, 0, TrueColourHandle);
+    return true;
+}
+
+// Red, green, blue and alpha of an interlaced picture staged whole.
+bool ReadStagedRgba(ReaderContext& context, uint8_t* rgb)
 {
     PngRead& png = Read(context);
     const int width = context.width;
     if (png.stagingRow >= context.height) return false;
     XmemGetLine(StagedRow, png.stagingRow++, width * kPngRgbaBytes, width * kPngRgbaBytes, 0, TrueColourHandle);
-    for (int x = 0; x < width; ++x) {
-        const uint8_t* p = StagedRow + kPngRgbaBytes * x;
-        for (int c = 0; c < 3; ++c) rgb[3 * x + c] = Over(p[c], p[3], png.background[c]);
-    }
+    RgbOver(StagedRow, width, png.decoding.background, rgb);
     return true;
+}
+
+// The rows of an interlaced picture staged whole (palette indices, gray values, or gray
+// and alpha laid over the background here) to the image store, sampled when the picture
+// is shown reduced.
+void StagedRowsToStore(ReaderContext& context, const PngRead& png, int pixelBytes)
+{
+    const int width = context.width;
+    for (int y = 0; y < context.height; ++y) {
+        XmemGetLine(StagedRow, y, width * pixelBytes, width * pixelBytes, 0, TrueColourHandle);
+        const uint8_t* line = StagedRow;
+        if (pixelBytes == kPngGrayAlphaBytes) {
+            GrayOver(StagedRow, width, png.decoding.background[0], context.line);
+            line = context.line;
+        }
+        if (!FramePutSourceLine(context, line, y, context.lineBytes)) return;
+    }
+}
+
+// The staged true colour through the colour reduction. Rows staged reduced are the
+// reduction's picture as they are: it sees them as a picture of that size.
+void ReduceStaged(ReaderContext& context, bool interlaced)
+{
+    const int reduction = context.reduction;
+    const uint16_t width = context.width, height = context.height;
+    if (!interlaced && reduction) {
+        context.width = static_cast<uint16_t>(context.reducer.width);
+        context.height = static_cast<uint16_t>(context.reducer.height);
+        context.reduction = 0;
+    }
+    ProgressBox(kProgressClear);
+    ProgressSetup(context.request, context.height);
+    Read(context).stagingRow = 0;
+    ReduceTrueColour(context, TrueColourSource{RewindStaging, interlaced ? ReadStagedRgba : ReadStagedRgb}, kColourCountRow);
+    context.reduction = reduction;
+    context.width = width;
+    context.height = height;
 }
 
 // ---- Decoding ----
@@ -268,12 +351,12 @@ void Fail(const ViewRequest& request, const char* message)
     ImageStatus = kStatusFailed;
 }
 
-// Opens the staging store for the rows libpng gives of a picture with transparency or
-// true colour; false after the allocation message.
-bool OpenStaging(const ReaderContext& context, int pixelBytes)
+// Opens the staging store for `rows` rows of `rowBytes`; false after the allocation
+// message.
+bool OpenStaging(const ReaderContext& context, int rows, int rowBytes)
 {
     XmemFree(TrueColourHandle);
-    const int64_t size = int64_t{context.height} * XmemEven(context.width * pixelBytes);
+    const int64_t size = int64_t{rows} * XmemEven(rowBytes);
     if (size > INT32_MAX || XmemOpen(static_cast<int32_t>(size), &TrueColourHandle) != 1) {
         TrueColourHandle = kNoBlock;
         ReportAllocationFailure(context.request);
@@ -288,20 +371,35 @@ void DecodeImage(ReaderContext& context)
     PngRead& png = Read(context);
     const ViewRequest& request = context.request;
     const int pixelBytes = PngPixelBytes(png.facts);
+    const bool interlaced = png.facts.interlace != 0;
     PngDecoding& decoding = png.decoding;
     decoding = PngDecoding{};
     decoding.file = &context.file;
     decoding.request = &request;
+    decoding.context = &context;
     decoding.facts = &png.facts;
     decoding.frame = png.facts.frameFromFdat ? &png.firstFrame : nullptr;
+    std::memset(decoding.background, ScreenBackground(request), sizeof decoding.background);
+    decoding.store = &FrameStore(request);
     if (pixelBytes == kPngIndexBytes) {
         // A picture kept in the store needs only its palette again.
         decoding.infoOnly = request.imageAlreadyStored;
-        decoding.store = &FrameStore(request);
-        decoding.throughFrame = true;
+        decoding.sink = PutIndexRow;
     } else {
-        if (!OpenStaging(context, pixelBytes)) return;
+        decoding.sink = pixelBytes == kPngGrayAlphaBytes ? PutGrayAlphaRow : PutTrueColourRow;
+    }
+    // An interlaced picture is whole only after its last pass: unless its rows go to the
+    // image store as they are, it is staged whole at its own size, as large as one block
+    // of the store holds (64 MB: 4096 x 4096 true colour, 8192 x 8192 palette), and goes
+    // on from there. A plain picture's rows go on as they come; only its true colour is
+    // staged, reduced.
+    if (!decoding.infoOnly && interlaced && (pixelBytes != kPngIndexBytes || context.reduction)) {
+        if (!OpenStaging(context, context.height, context.width * pixelBytes)) return;
         decoding.store = &TrueColourHandle;
+    } else if (!interlaced && pixelBytes == kPngRgbaBytes) {
+        if (!OpenStaging(context, StagedHeight(context), 3 * StagedWidth(context))) return;
+        if (context.reduction)
+            ReducerStart(context.reducer, ReduceBy::Averaging, context.reduction, context.width, context.height);
     }
 
     const int result = PngDecode(decoding);
@@ -313,23 +411,24 @@ void DecodeImage(ReaderContext& context)
         return;
     }
 
-    ChooseBackground(png, request);
     const bool gray = png.facts.colourType == kPngGray || png.facts.colourType == kPngGrayAlpha;
     if (pixelBytes == kPngRgbaBytes) {
-        ProgressBox(kProgressClear);
-        ProgressSetup(request, context.height);
-        png.stagingRow = 0;
-        ReduceTrueColour(context, TrueColourSource{RewindStaging, ReadStagedRgb}, kColourCountRow);
-    } else if (gray) {
-        ImageHeader.palette = GrayRampPalette;
-        KeepFileGrayRamp();
-        if (pixelBytes == kPngGrayAlphaBytes) {
+        int stored = 0;
+        if (!interlaced && context.reduction)
+            if (const uint8_t* out = ReducerFinish(context.reducer, stored))
+                XmemPutLine(out, stored, 3 * StagedWidth(context), TrueColourHandle);
+        ReduceStaged(context, interlaced);
+    } else {
+        if (gray) {
+            ImageHeader.palette = GrayRampPalette;
+            KeepFileGrayRamp();
+        } else
+            PaletteOverBackground(decoding);
+        if (decoding.store == &TrueColourHandle) {
             ProgressBox(kProgressClear);
             ProgressSetup(request, context.height);
-            GrayRowsOverBackground(context, png);
+            StagedRowsToStore(context, png, pixelBytes);
         }
-    } else {
-        PaletteOverBackground(png);
     }
     XmemFree(TrueColourHandle);
 }

@@ -20,9 +20,9 @@
 
 namespace {
 
-// One row as libpng gives it: up to 1280 pixels of 4 bytes, with room for the byte an odd
-// transfer of the store adds.
-uint8_t Row[kMaxLineBytes * kPngRgbaBytes + 8];
+// One row as libpng gives it: up to kMaxSourcePixels pixels of 4 bytes, with room for the
+// byte an odd transfer of the store adds.
+uint8_t Row[kMaxSourcePixels * kPngRgbaBytes + 8];
 
 // Chunks the reader has no use for are not even decompressed: text, colour profiles,
 // physical facts. PLTE, tRNS and bKGD are kept.
@@ -208,16 +208,20 @@ bool RowInPass(const PngFacts& facts, int passes, int pass, int y)
 int ReadRows(PngDecoding& decoding, png_structp png, int passes)
 {
     const PngFacts& facts = *decoding.facts;
-    const ViewRequest& request = *decoding.request;
     const int height = static_cast<int>(facts.height);
-    const int rowBytes = static_cast<int>(facts.width) * PngPixelBytes(facts);
-    const bool throughFrame = decoding.throughFrame && passes == 1;
-    if (!throughFrame) {
-        int steps = 0;
-        for (int pass = 0; pass < passes; ++pass)
-            for (int y = 0; y < height; ++y) steps += RowInPass(facts, passes, pass, y);
-        ProgressSetup(request, steps);
+    if (passes == 1 && decoding.sink) {
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png, Row, nullptr);
+            if (!decoding.sink(decoding, Row, y)) return kPngStopped;
+        }
+        return kPngDecoded;
     }
+    const ViewRequest& request = *decoding.request;
+    const int rowBytes = static_cast<int>(facts.width) * PngPixelBytes(facts);
+    int steps = 0;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) steps += RowInPass(facts, passes, pass, y);
+    ProgressSetup(request, steps);
     for (int pass = 0; pass < passes; ++pass) {
         for (int y = 0; y < height; ++y) {
             if (!RowInPass(facts, passes, pass, y)) {
@@ -227,10 +231,6 @@ int ReadRows(PngDecoding& decoding, png_structp png, int passes)
             // A later pass fills the gaps of the row the earlier ones stored.
             if (pass > 0) XmemGetLine(Row, y, rowBytes, rowBytes, 0, *decoding.store);
             png_read_row(png, Row, nullptr);
-            if (throughFrame) {
-                if (!FramePutLine(request, Row, y, rowBytes)) return kPngStopped;
-                continue;
-            }
             if (AbortRequested()) {
                 ImageStatus = kStatusCancelled;
                 return kPngStopped;
@@ -275,7 +275,7 @@ int PngDecode(PngDecoding& decoding)
     }
     png_set_read_fn(png, &decoding, ReadData);
     // The reader has checked the size; libpng is held to the same bounds.
-    png_set_user_limits(png, kMaxLineBytes, 65535);
+    png_set_user_limits(png, kMaxSourcePixels, 65535);
     png_set_chunk_cache_max(png, kChunkCacheMax);
     png_set_chunk_malloc_max(png, kChunkMallocMax);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);

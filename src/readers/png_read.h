@@ -56,6 +56,11 @@ constexpr int kPngBadInfo = 1;     // libpng refused the chunks before the pictu
 constexpr int kPngBadData = 2;     // the picture data are bad or cut short
 constexpr int kPngStopped = 3;     // abort key or a store failure (ImageStatus says which)
 
+struct PngDecoding;
+// Takes row y of a picture that is not interlaced as libpng gives it (PngPixelBytes a
+// pixel); false stops the decoding (abort or a store failure: ImageStatus says which).
+using PngRowSink = bool (*)(PngDecoding& decoding, const uint8_t* row, int y);
+
 // One decoding: plain data, so that libpng's long jump on an error leaves nothing to be
 // destroyed behind it.
 struct PngDecoding {
@@ -64,13 +69,18 @@ struct PngDecoding {
     PngFrameStream stream;
     const ViewRequest* request = nullptr;
     const PngFacts* facts = nullptr;
-    int16_t* store = nullptr;             // where the rows go (PngPixelBytes each pixel)
-    bool throughFrame = false;            // rows of a plain picture go through FramePutLine
+    ReaderContext* context = nullptr;     // the read, for the row sinks
+    // Rows of a picture that is not interlaced go to `sink` one by one as they come; the
+    // rows of an interlaced one are laid into `store` (PngPixelBytes each pixel, the
+    // picture's own size), each pass into the rows the earlier ones left.
+    PngRowSink sink = nullptr;
+    int16_t* store = nullptr;
     bool infoOnly = false;                // the palette and the background only, no rows
     // Filled by the decoding from PLTE, tRNS and bKGD.
     int paletteEntries = 0;
     uint8_t palette[256][3] = {};
     uint8_t alpha[256] = {};              // of the palette entries; 255 without tRNS
+    // The colour transparency is laid over: the caller's, unless bKGD gives one.
     bool hasBackground = false;
     uint8_t background[3] = {};           // 8 bits a component
     char message[96] = {};                // libpng's last error (for the tests)

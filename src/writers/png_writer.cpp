@@ -22,6 +22,10 @@ namespace {
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kIdatBytes = 32768;
 constexpr uint8_t kIndexedColour = 3;
+// zlib's level 5 rather than its default 6: on a dithered photograph of 256 colours the
+// file is 1.7 % larger and written in little more than half the time (level 6 spends it
+// on the lazy search for longer matches, which such pixels rarely give).
+constexpr int kDeflateLevel = 5;
 
 // 6-bit components to 8 bits: 63 becomes 255, 32 becomes 129.
 uint8_t Full(uint8_t component) { return static_cast<uint8_t>(component * 255 / 63); }
@@ -57,7 +61,7 @@ struct IdatStream {
 
 bool Start(IdatStream& stream)
 {
-    stream.started = deflateInit(&stream.zip, Z_DEFAULT_COMPRESSION) == Z_OK;
+    stream.started = deflateInit(&stream.zip, kDeflateLevel) == Z_OK;
     stream.zip.next_out = stream.out;
     stream.zip.avail_out = kIdatBytes;
     return stream.started;

@@ -72,8 +72,9 @@ const std::vector<Expected>& ExpectedFiles()
         // refuse the file. The reader is followed: the runs never cross a line, every line
         // is whole. ilbmtoppm is then asked on a copy unpacked a line at a time.
         {"onyx__rgb8c.ilbm", {}, Colours::FromUnpackedCopy, "runs across plane rows"},
-        // The store of 1280 x 65535 bytes is larger than the 64 MB of extended memory.
-        {"bad/craft__byterun-1280x65535-tiny.iff", {"ERROR allocating buffer for image"}, Colours::NotCompared, "84 MB store"},
+        // 1280 x 65535 bytes are more than one block of the store holds: the picture is
+        // shown at 1/2, and its BODY of a few bytes ends long before its last line.
+        {"bad/craft__byterun-1280x65535-tiny.iff", {kInvalid}, Colours::NotCompared, "reduced, BODY cut short"},
         // The colour map claims 4 GB: what there is is taken, then the file ends.
         {"bad/craft__cmap-size-ffffffff.iff", {"Invalid IFF/LBM palette", kInvalid}, Colours::NotCompared, "CMAP cut short, no BODY"},
         {"bad/craft__bmhd-short.iff", {kInvalid}, Colours::NotCompared, "BMHD cut short"},

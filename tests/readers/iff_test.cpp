@@ -227,7 +227,6 @@ TEST_F(IffReader, HeaderChecksAndTheirMessages)
         {"hold-and-modify on a PBM", Form("PBM ", Bmhd(8, 2, 8, 0) + Chunk("CAMG", Be32(0x800)) + body), {invalid}},
         {"extra-halfbrite on a PBM", Form("PBM ", Bmhd(8, 2, 8, 0) + Chunk("CAMG", Be32(0x80)) + body), {invalid}},
         {"no rows", Form("ILBM", Bmhd(8, 0, 1, 0) + body), {invalid}},
-        {"1281 pixels", Form("PBM ", Bmhd(1281, 2, 8, 0) + body), {"ERROR Max image width of 1280 bytes"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,6 +264,80 @@ void ExpectColours(const PictureOutcome& got, const std::vector<Colours8>& rows)
         }
     }
     EXPECT_EQ(ImageSummary[1].colourCode, 16000) << "true colour, as 24-bit pictures";
+}
+
+TEST_F(IffReader, PicturesWiderThanAStoredLineAreShownReduced)
+{
+    // Colour-map indices sampled: the top-left pixel of each k x k block.
+    struct Case {
+        const char* type;
+        int width, height, planes, compression, k;
+    };
+    for (const Case c : {Case{"ILBM", 1281, 5, 8, 1, 2}, Case{"ILBM", 4000, 7, 5, 0, 4}, Case{"PBM ", 2600, 4, 8, 0, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.width << "x" << c.height);
+        Fresh();
+        std::string body;
+        for (int y = 0; y < c.height; ++y) {
+            if (c.type == std::string("PBM ")) {
+                std::vector<uint8_t> row = Pixels(c.width, y, c.planes);
+                body += std::string(row.begin(), row.end()) + std::string(c.width % 2, '\0');
+            } else {
+                const std::string line = PlanarLine(Pixels(c.width, y, c.planes), c.planes);
+                body += c.compression ? Literal(line) : line;
+            }
+        }
+        PictureOutcome got = ReadPicture(ReadIff, Make("WIDE.IFF", Form(c.type, Bmhd(c.width, c.height, c.planes, c.compression) +
+                                                                                   Cmap(256) + Chunk("BODY", body))));
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        const int w = (c.width + c.k - 1) / c.k, h = (c.height + c.k - 1) / c.k;
+        ASSERT_EQ(got.header.width, w);
+        ASSERT_EQ(got.header.height, h);
+        EXPECT_EQ(ImageSummary[1].width, c.width) << "the picture's own size";
+        for (int y = 0; y < h; ++y) {
+            std::vector<uint8_t> want, source = Pixels(c.width, c.k * y, c.planes);
+            for (int x = 0; x < w; ++x) want.push_back(source[static_cast<size_t>(c.k * x)]);
+            EXPECT_EQ(got.Row(y), want) << "row " << y;
+        }
+    }
+
+    // Deep pictures averaged before the colour reduction. Within a block the red of the
+    // pixels goes +16, -16, 0 across and the green +32, -32, 0 down, so a full block's
+    // mean is its base colour; the last column of blocks is two pixels wide (its red cancels
+    // too) and the last row of blocks one row high (its green is the base's + 32). Every
+    // mean is a multiple of 16, which Optimize shows exactly.
+    Fresh();
+    Settings.PaletteMethod = kPaletteOptimize;
+    const int width = 2600, height = 4, k = 3, w = 867, h = 2;
+    auto base = [](int bx, int by) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(16 * (2 + bx % 8)), static_cast<uint8_t>(64 + 64 * by),
+                                      static_cast<uint8_t>(16 * (bx % 5))};
+    };
+    const int across[3] = {16, -16, 0}, down[3] = {32, -32, 0};
+    std::string body;
+    for (int y = 0; y < height; ++y) {
+        std::vector<uint32_t> row;
+        for (int x = 0; x < width; ++x) {
+            const auto b = base(x / k, y / k);
+            const uint32_t r = static_cast<uint32_t>(b[0] + across[x % k]), g = static_cast<uint32_t>(b[1] + down[y % k]);
+            row.push_back(r | g << 8 | uint32_t{b[2]} << 16);
+        }
+        body += Literal(PlanarLine(row, 24));
+    }
+    std::vector<Colours8> want(h);
+    for (int by = 0; by < h; ++by)
+        for (int bx = 0; bx < w; ++bx) {
+            auto mean = base(bx, by);
+            if (by == h - 1) mean[1] = static_cast<uint8_t>(mean[1] + 32);
+            want[static_cast<size_t>(by)].push_back(mean);
+        }
+    ExpectColours(ReadPicture(ReadIff, Make("DEEP.IFF", Form("ILBM", Bmhd(width, height, 24, 1) + Chunk("BODY", body)))), want);
+
+    // A wide picture whose BODY ends early ends as a narrow one does.
+    Fresh();
+    PictureOutcome got = ReadPicture(ReadIff, Make("SHORT.IFF", Form("PBM ", Bmhd(1281, 2, 8, 0) + Chunk("BODY", "ab"))));
+    EXPECT_FALSE(got.viewed);
+    EXPECT_EQ(got.messages, std::vector<std::string>{"Invalid IFF/LBM file"});
+    EXPECT_TRUE(got.storeReleased);
 }
 
 TEST_F(IffReader, HoldAndModifyChangesOneComponentOfThePixelOnItsLeft)

@@ -198,7 +198,8 @@ TEST_F(PngTest, HostileFilesEndWithTheirMessage)
         {"short-idat", "ERROR reading PNG file"},
         {"bad-filter", "ERROR reading PNG file"},
         {"huge", "ERROR Max image width of 1280 bytes"},
-        {"wide", "ERROR Max image width of 1280 bytes"},
+        // Wide pictures are shown reduced; this one's data are those of a narrower one.
+        {"wide", "ERROR reading PNG file"},
         {"tall", "ERROR allocating buffer for image"},
     };
     for (const auto& c : cases) {
@@ -208,6 +209,120 @@ TEST_F(PngTest, HostileFilesEndWithTheirMessage)
         EXPECT_EQ(got.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(got.storeReleased);
         EXPECT_TRUE(got.stagingReleased);
+        Fresh();
+    }
+}
+
+// ---- Pictures too large for the store ----
+
+// A picture of `kind` (palette, grayalpha, rgb, rgba) drawn here, pixel by pixel: 8-bit
+// samples, alpha last.
+int Channels(const std::string& kind) { return kind == "grayalpha" ? 2 : kind == "rgb" || kind == "palette" ? 3 : 4; }
+
+std::vector<uint8_t> LargePicture(const std::string& kind, int width, int height)
+{
+    const int n = Channels(kind);
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height * n);
+    uint8_t* p = out.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += n) {
+            if (kind == "palette") {
+                // 200 colours, each its own at 6 bits, so that a pixel taken from the wrong
+                // place shows.
+                const int i = (x / 3 + 5 * y + (x * y) % 7) % 200;
+                p[0] = static_cast<uint8_t>((i & 31) * 8), p[1] = static_cast<uint8_t>((i >> 5) * 32), p[2] = 128;
+            } else if (kind == "grayalpha") {
+                p[0] = static_cast<uint8_t>(x + 2 * y), p[1] = static_cast<uint8_t>(x % 5 == 0 ? 255 : (x * y) % 256);
+            } else {
+                p[0] = static_cast<uint8_t>(x / 7), p[1] = static_cast<uint8_t>(y / 5);
+                p[2] = static_cast<uint8_t>((x + y) / 11 % 2 ? 230 : (x * y) % 97);
+                if (n == 4) p[3] = static_cast<uint8_t>(y % 9 == 0 ? 0 : (3 * x + y) % 256);
+            }
+        }
+    return out;
+}
+
+// Encoded by netpbm: pnmtopng makes a palette PNG of a picture of few colours, pamtopng
+// keeps the alpha channel.
+bool WriteLargePng(const std::string& kind, const std::vector<uint8_t>& pixels, int width, int height, bool adam7,
+                   const std::string& folder, const std::string& png)
+{
+    const int n = Channels(kind);
+    const std::string pam = folder + "/large.pam";
+    {
+        std::ofstream out(pam, std::ios::binary);
+        out << "P7\nWIDTH " << width << "\nHEIGHT " << height << "\nDEPTH " << n << "\nMAXVAL 255\nTUPLTYPE "
+            << (n == 2 ? "GRAYSCALE_ALPHA" : n == 3 ? "RGB" : "RGB_ALPHA") << "\nENDHDR\n";
+        out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    }
+    const std::string tool = kind == "palette" ? "pamtopnm '" + pam + "' | pnmtopng" : "pamtopng";
+    const std::string command =
+        tool + (adam7 ? " -interlace" : "") + (kind == "palette" ? "" : " '" + pam + "'") + " > '" + png + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+uint8_t OverBlack(uint8_t value, uint8_t alpha) { return static_cast<uint8_t>((value * alpha + 127) / 255); }
+
+TEST_F(PngTest, PicturesTooLargeForTheStoreAreShownReducedTrueColourAveragedTheRestSampled)
+{
+    if (!HaveReferences()) GTEST_SKIP() << "python3-pil or netpbm is not installed";
+    struct Case {
+        const char* kind;
+        int width, height;
+        bool adam7;
+        int k;
+    };
+    // Interlaced pictures are staged whole and reduced from there; the others row by row.
+    // Blocks at the right and bottom edges are partial where the size is no multiple of k.
+    for (const Case c : {Case{"rgb", 2600, 601, false, 3}, Case{"rgba", 1500, 199, true, 2}, Case{"rgba", 1400, 90, false, 2},
+                         Case{"palette", 3000, 301, false, 3}, Case{"palette", 2000, 200, true, 2},
+                         Case{"grayalpha", 1401, 100, false, 2}, Case{"grayalpha", 1300, 77, true, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.width << "x" << c.height << (c.adam7 ? " Adam7" : ""));
+        const std::vector<uint8_t> source = LargePicture(c.kind, c.width, c.height);
+        ASSERT_TRUE(WriteLargePng(c.kind, source, c.width, c.height, c.adam7, folder_.string(), Path("large")));
+        const int n = Channels(c.kind);
+        const int w = (c.width + c.k - 1) / c.k, h = (c.height + c.k - 1) / c.k;
+        Settings.PaletteMethod = kPaletteOptDith;
+        ReadOutcome got = ReadPngFile("large");
+        ASSERT_TRUE(got.viewed) << "not shown; message: " << got.FirstMessage();
+        EXPECT_TRUE(got.storeReleased);
+        EXPECT_TRUE(got.stagingReleased);
+        ASSERT_EQ(got.rowBytes, w);
+        ASSERT_EQ(got.rows, h);
+        auto at = [&](int x, int y) { return &source[(static_cast<size_t>(y) * c.width + x) * n]; };
+        if (n == 4 || std::string(c.kind) == "rgb") {
+            // The means of each block laid over black, then the colour reduction.
+            std::vector<uint8_t> means;
+            for (int by = 0; by < h; ++by)
+                for (int bx = 0; bx < w; ++bx)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        unsigned sum = 0, count = 0;
+                        for (int y = by * c.k; y < std::min(by * c.k + c.k, c.height); ++y)
+                            for (int x = bx * c.k; x < std::min(bx * c.k + c.k, c.width); ++x, ++count)
+                                sum += n == 4 ? OverBlack(at(x, y)[ch], at(x, y)[3]) : at(x, y)[ch];
+                        means.push_back(static_cast<uint8_t>((sum + count / 2) / count));
+                    }
+            std::optional<ReducedImage> reduced = ReferenceReduce(means, w, h, kPaletteOptDith, folder_.string());
+            ASSERT_TRUE(reduced);
+            std::string first;
+            EXPECT_EQ(CountDifferences(got, ExpectedOfReduced(*reduced, w, h, false), first), 0) << "first " << first;
+        } else {
+            // The top-left pixel of each block: palette colours at 6 bits, gray values laid
+            // over black.
+            int differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* want = at(c.k * x, c.k * y);
+                    const uint8_t index = got.At(x, y);
+                    if (n == 2) {
+                        differing += index != OverBlack(want[0], want[1]);
+                    } else {
+                        const uint8_t* have = got.header.palette.rgb[index];
+                        for (int ch = 0; ch < 3; ++ch) differing += have[ch] != want[ch] >> 2;
+                    }
+                }
+            EXPECT_EQ(differing, 0);
+        }
         Fresh();
     }
 }

@@ -77,6 +77,9 @@ constexpr Expected kSamples[] = {
     // Pillow reads no IFF files: these come to it through netpbm's ilbmtoppm as PPM.
     {"HILLS5.IFF", "IFF", "RGB", 640, 400, 1, 0, "IFF ILBM planes=5 compression=1"},
     {"FIRE.LBM", "IFF", "RGB", 320, 200, 1, 0, "IFF PBM  planes=8 compression=1"},
+    {"SUNSET8.PNG", "PNG", "P", 800, 600, 1, 0, "PNG type=3 depth=8 interlace=0"},
+    {"SPIRAL4.PNG", "PNG", "P", 640, 480, 1, 0, "PNG type=3 depth=4 interlace=1"},
+    {"BALLS.PNG", "PNG", "RGBA", 640, 480, 1, 0, "PNG type=6 depth=8 interlace=0"},
     {"LANDSCAP.JPG", "JPEG", "RGB", 1280, 960, 1, kLossy, "JPEG SOF0 components=3"},
     {"GRAYHILL.JPG", "JPEG", "L", 640, 480, 1, kLossy, "JPEG SOF0 components=1"},
     {"PROGRESS.JPG", "JPEG", "RGB", 800, 600, 1, kLossy, "JPEG SOF2 components=3"},
@@ -206,6 +209,8 @@ std::string Layout(const std::string& name, const Bytes& b)
         return "IFF " + std::string(b.begin() + 8, b.begin() + 12) + " planes=" + std::to_string(b[28]) +
                " compression=" + std::to_string(b[30]);
     if (ext == "TIF") return TiffLayout(b);
+    if (ext == "PNG" && b.size() >= 29 && std::string(b.begin() + 12, b.begin() + 16) == "IHDR")
+        return "PNG type=" + std::to_string(b[25]) + " depth=" + std::to_string(b[24]) + " interlace=" + std::to_string(b[28]);
     if (ext == "EPS" && b.size() > 30 && b[0] == 0xC5 && b[1] == 0xD0 && b[2] == 0xD3 && b[3] == 0xC6) {
         const size_t at = b[20] | b[21] << 8 | b[22] << 16 | static_cast<size_t>(b[23]) << 24;
         return "EPS preview " + (at < b.size() ? TiffLayout(Bytes(b.begin() + static_cast<long>(at), b.end())) : "beyond the file");

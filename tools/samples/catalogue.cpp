@@ -191,6 +191,23 @@ void MakeEachSample(const std::function<void(const SampleFile&)>& take)
         take({"FIRE.LBM", EncodePbm(fire, true), ToRgb(fire)});
     }
 
+    // PNG
+    {
+        IndexedImage sunset = Quantize(Landscape(800, 600, Light::Sunset), 256);
+        take({"SUNSET8.PNG", EncodePngIndexed(sunset, 8, false), ToRgb(sunset)});
+        IndexedImage spiral = Spiral(640, 480);
+        take({"SPIRAL4.PNG", EncodePngIndexed(spiral, 4, true), ToRgb(spiral)});
+        // Shaded balls over an evening sky that fades out toward the bottom: the balls
+        // opaque, the sky ever more transparent. What is shown is the sky laid over the
+        // background; the expected picture is the colours as stored.
+        std::vector<bool> mask;
+        RgbImage balls = Balls(EveningSky(640, 480), &mask);
+        std::vector<uint8_t> alpha(mask.size());
+        for (size_t i = 0; i < mask.size(); ++i)
+            alpha[i] = mask[i] ? 255 : static_cast<uint8_t>(255 - 191 * static_cast<int>(i / 640) / 479);
+        take({"BALLS.PNG", EncodePngRgba(balls, alpha), balls});
+    }
+
     // TIFF and an EPS file with a TIFF preview
     {
         TiffOptions fax;
@@ -247,6 +264,8 @@ std::string DemoReadme()
         "       SUNSET24, BARSRLE (24-bit run-length), BALLS32 (32-bit), GRAY8, GRAYRLE",
         "  JPG  LANDSCAP (1280 x 960), GRAYHILL (gray), PROGRESS (progressive)",
         "  IFF  HILLS5 (ILBM, five bit planes), FIRE.LBM (PBM, a byte per pixel)",
+        "  PNG  SUNSET8 (256 colours), SPIRAL4 (16 colours, interlaced),",
+        "       BALLS (true colour, the sky fading out through its alpha channel)",
         "  TIF  CARDIOID (two-colour, PackBits), SPIRAL4 (16 colours), MANDEL8 (256),",
         "       SUNSET24 (24-bit), HILLSMM (24-bit, big-endian)",
         "  EPS  PREVIEW (PostScript with a two-colour TIFF preview)",

@@ -86,5 +86,11 @@ Bytes EncodeEpsWithPreview(const std::string& postscript, const Bytes& tiff);
 Bytes EncodeGemImg(const IndexedImage& image);
 Bytes EncodeMacPaint(const IndexedImage& image);   // 576 x 720 only, without a MacBinary header
 
+// ---- PNG (deflated through zlib) ----
+// Palette indices of `bits` (1, 2, 4 or 8) each, plain or Adam7 interlaced.
+Bytes EncodePngIndexed(const IndexedImage& image, int bits, bool adam7);
+// Red, green, blue and alpha of 8 bits; `alpha` one value a pixel, rows top to bottom.
+Bytes EncodePngRgba(const RgbImage& image, const std::vector<uint8_t>& alpha);
+
 // ---- PPM (binary), for reference copies ----
 Bytes EncodePpm(const RgbImage& image);
