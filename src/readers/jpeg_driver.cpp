@@ -194,7 +194,7 @@ void ProgressMonitor(j_common_ptr info)
 
 void StartOutput(j_decompress_ptr info)
 {
-    if (info->out_color_space != JCS_GRAYSCALE && info->out_color_space != JCS_RGB) ERREXIT(info, kTargaColourSpace);
+    if (info->out_color_space != JCS_GRAYSCALE && info->out_color_space != JCS_EXT_BGR) ERREXIT(info, kTargaColourSpace);
     Driver.gray = info->out_color_space == JCS_GRAYSCALE;
     uint8_t header[18] = {};
     header[2] = Driver.gray ? 3 : 2;
@@ -217,12 +217,6 @@ void PutRows(j_decompress_ptr info)
     while (info->output_scanline < info->output_height) {
         if (jpeg_read_scanlines(info, Driver.row, 1) != 1) break;
         JSAMPLE* p = Driver.row[0];
-        if (!Driver.gray)
-            for (int x = 0; x < Driver.rowBytes; x += 3) {
-                JSAMPLE red = p[x];
-                p[x] = p[x + 2];
-                p[x + 2] = red;
-            }
         if (Driver.rowCounter < Driver.rowLimit) XmemPutLine(p, Driver.rowCounter, Driver.rowBytes, TrueColourHandle);
         ++Driver.rowCounter;
         if (ImageStatus != kStatusGoingOn) ERREXIT(info, kFileAbort);   // the store refused the row
@@ -296,7 +290,8 @@ void Decompress(const ViewRequest& request)
 {
     j_decompress_ptr info = &Driver.info;
     if (jpeg_read_header(info, FALSE) != JPEG_HEADER_OK) ERREXIT(info, kEmptyFile);
-    info->out_color_space = info->num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    // Colour rows in the TGA order, blue, green, red, as the library writes them.
+    info->out_color_space = info->num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     info->quantize_colors = FALSE;   // the program reduces the colours itself
     info->output_gamma = 1.0;
     info->do_block_smoothing = FALSE;

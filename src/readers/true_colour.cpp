@@ -109,7 +109,7 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
             ImageStatus = kStatusFailed;
             return;
         }
-        if (method == kPaletteOptDith) ResetErrorDiffusion();
+        if (method == kPaletteOptDith) StartLineDiffusion(palette);
     }
 
     StartRows(context);
@@ -122,7 +122,7 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
         } else if (method == kPaletteOptimize) {
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapOptimised(p[0], p[1], p[2]);
         } else {
-            ErrorDiffusionLine(p, width, out, palette);
+            ErrorDiffusionLine(p, width, out);
         }
         if (context.reduction == 0) {
             if (!FramePutLine(context.request, out, storeRow, width)) return;
