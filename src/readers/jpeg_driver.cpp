@@ -15,6 +15,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "colour/colour_reduction.h"
 #include "core/jpeg_memory.h"
 #include "core/process_state.h"
 #include "core/settings.h"
@@ -88,6 +89,7 @@ struct DriverRecord {
     int rowCounter;            // the staging row the next output row goes to
     int rowLimit;              // rows the staging store holds
     JpegPictureSize size;      // the picture's own size, and whether it was decoded smaller
+    bool countRows;            // the staged rows go into ColourHistogram too
 };
 DriverRecord Driver;
 
@@ -217,6 +219,8 @@ void PutRows(j_decompress_ptr info)
     while (info->output_scanline < info->output_height) {
         if (jpeg_read_scanlines(info, Driver.row, 1) != 1) break;
         JSAMPLE* p = Driver.row[0];
+        if (Driver.countRows)
+            for (int x = 0; x < Driver.rowBytes; x += 3) CountPixel(p[x + 2], p[x + 1], p[x]);
         if (Driver.rowCounter < Driver.rowLimit) XmemPutLine(p, Driver.rowCounter, Driver.rowBytes, TrueColourHandle);
         ++Driver.rowCounter;
         if (ImageStatus != kStatusGoingOn) ERREXIT(info, kFileAbort);   // the store refused the row
@@ -323,6 +327,12 @@ void Decompress(const ViewRequest& request)
     ScaleOutput(info, std::min(fitEighths, EighthsForArrayCell(request, info)));
     jpeg_calc_output_dimensions(info);
     if (!request.imageAlreadyStored) OpenStagingStore(request, info);
+    // The colour reduction of the second stage counts the rows in a pass of its own, which
+    // reads them all back from the store: they are counted here instead, as they come.
+    Driver.countRows = !request.imageAlreadyStored && info->out_color_space != JCS_GRAYSCALE &&
+                       Settings.PaletteMethod != kPaletteStandard && factor == 1 &&
+                       info->output_width <= static_cast<JDIMENSION>(kMaxLineBytes);
+    if (Driver.countRows) ClearColourHistogram();
 
     ProgressSetup(request, height);
     ProgressBox(kProgressDraw);
@@ -355,12 +365,15 @@ void CloseFiles()
 
 JpegPictureSize LastJpegPictureSize() { return Driver.size; }
 
+bool JpegRowsCounted() { return Driver.countRows; }
+
 void JpegDecompress(const ViewRequest& request, const char* headerPath)
 {
     Driver.request = &request;
     Driver.size = JpegPictureSize{};
     Driver.rowCounter = 0;
     Driver.rowLimit = 0;
+    Driver.countRows = false;
     Driver.jpegFile = DosOpenFile(request.fileName, "rb");
     if (!Driver.jpegFile) {
         ErrorBeep();

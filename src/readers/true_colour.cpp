@@ -99,8 +99,12 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
         palette = StandardPalette;
     } else {
         palette = ScreenPalette{};
-        ClearColourHistogram();
-        if (!CountingPass(context, source, width)) return;
+        if (source.counted && context.reduction == 0) {
+            ProgressBox(kProgressMessage, "Building Histogram...");
+        } else {
+            ClearColourHistogram();
+            if (!CountingPass(context, source, width)) return;
+        }
         // Also in the second stage of a JPEG read, whose first stage drew the panel.
         ColourCountPlace place{PanelWanted(context.request), colourCountRow};
         if (!PaletteChoice(palette, place)) return;
