@@ -257,10 +257,10 @@ void ErrorDiffusionLine(const uint8_t* rgb, int width, uint8_t* out)
 {
     // The arithmetic of Diffuse for a whole line. Each pixel's map lookup waits for the
     // carry from the pixel before it, so the work between the two is kept short: one table
-    // read gives the entry and its colour, and the shares for the error row are held in
-    // locals until they are complete (the entry under the pixel, below-left of the next
-    // one) and written once. The values stay far inside 16 bits, so the sums in int are
-    // the 16-bit sums of Diffuse.
+    // read gives the entry and its colour, and the shares for the error row are summed in
+    // locals, each entry written once when its last share (the next pixel's below-left)
+    // is in. The values stay far inside 16 bits, so the sums in int are the 16-bit sums
+    // of Diffuse.
     if (width > kMaxDiffusionWidth) width = kMaxDiffusionWidth;
     if (width <= 0) return;
     int carry[3] = {Carry[0], Carry[1], Carry[2]};

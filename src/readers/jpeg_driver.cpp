@@ -225,6 +225,8 @@ void PutRows(j_decompress_ptr info)
         ++Driver.rowCounter;
         if (ImageStatus != kStatusGoingOn) ERREXIT(info, kFileAbort);   // the store refused the row
     }
+    // Rows the library did not give are not in the count (the second stage counts again).
+    if (info->output_scanline < info->output_height) Driver.countRows = false;
 }
 
 void FinishOutput(j_decompress_ptr info)
