@@ -1,5 +1,5 @@
 // The program's driver around libjpeg: its own data source (the file through DOS in blocks
-// of 1024 bytes), error exit, warning and progress hooks, and the output that writes a TGA
+// of 64 KB), error exit, warning and progress hooks, and the output that writes a TGA
 // header file and blue, green, red rows (or gray rows) into the staging store.
 //
 // The library leaves a failed decompression with a long jump from its error exit back to
@@ -57,7 +57,10 @@ const char* const kProgramMessages[] = {
     "Too many scans in JPEG file",
 };
 
-constexpr size_t kInputBlock = 1024;
+// The library decodes from its input buffer by a quicker path while the buffer holds a few
+// kilobytes more than the next blocks can need, and by a slower one otherwise: in small
+// blocks a photo was decoded nearly all the slow way, and with a read for every block.
+constexpr size_t kInputBlock = 65536;
 // A progressive picture needs a few scans per component, a few dozen at the most; the
 // library takes any number, and every scan is a pass over all the picture's blocks, so a
 // small file that repeats one scan thousands of times keeps the reader busy for as long
