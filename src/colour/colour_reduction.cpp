@@ -234,14 +234,38 @@ uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const Sc
     return Diffuse(red, green, blue, x, true, palette);
 }
 
-void ErrorDiffusionLine(const uint8_t* rgb, int width, uint8_t* out, const ScreenPalette& palette)
+namespace {
+
+// For ErrorDiffusionLine: each cell's entry and that entry's 8-bit red, green and blue in
+// one word (entry in bits 0-7, then 4 x red, green, blue), so that the step from a pixel
+// to its error is one table read. Filled by StartLineDiffusion.
+uint32_t CellColour[kColourCells];
+
+}  // namespace
+
+void StartLineDiffusion(const ScreenPalette& palette)
 {
-    // The arithmetic of Diffuse for a whole line, with the carries and the error row's
-    // next entries held in locals (the output bytes could alias them otherwise) and the
-    // palette's 8-bit values looked up once: the diffusion of a large picture spent most of
-    // its time reloading them.
+    ResetErrorDiffusion();
+    for (int cell = 0; cell < kColourCells; ++cell) {
+        const uint32_t entry = static_cast<uint32_t>(CellMap[cell] & 0xFF);
+        CellColour[cell] = entry | uint32_t{4} * palette.rgb[entry][0] << 8 | uint32_t{4} * palette.rgb[entry][1] << 16 |
+                           uint32_t{4} * palette.rgb[entry][2] << 24;
+    }
+}
+
+void ErrorDiffusionLine(const uint8_t* rgb, int width, uint8_t* out)
+{
+    // The arithmetic of Diffuse for a whole line. Each pixel's map lookup waits for the
+    // carry from the pixel before it, so the work between the two is kept short: one table
+    // read gives the entry and its colour, and the shares for the error row are summed in
+    // locals, each entry written once when its last share (the next pixel's below-left)
+    // is in. The values stay far inside 16 bits, so the sums in int are the 16-bit sums
+    // of Diffuse.
     if (width > kMaxDiffusionWidth) width = kMaxDiffusionWidth;
-    int16_t carry[3] = {Carry[0], Carry[1], Carry[2]};
+    if (width <= 0) return;
+    int carry[3] = {Carry[0], Carry[1], Carry[2]};
+    int under[3] = {0, 0, 0};   // what row[x] holds so far: below-right of x - 1
+    int right[3] = {0, 0, 0};   // row[x + 1]: below-right of x
     int16_t* rows[3] = {ErrorRow[0], ErrorRow[1], ErrorRow[2]};
     for (int x = 0; x < width; ++x, rgb += 3) {
         int cell = 0;
@@ -250,24 +274,26 @@ void ErrorDiffusionLine(const uint8_t* rgb, int width, uint8_t* out, const Scree
             adjusted = adjusted < 0 ? 0 : adjusted > 255 ? 255 : adjusted;
             cell = cell << 4 | adjusted >> 4;
         }
-        const uint8_t entry = static_cast<uint8_t>(CellMap[cell] & 0xFF);
+        const uint32_t colour = CellColour[cell];
         for (int c = 0; c < 3; ++c) {
             int16_t* row = rows[c];
-            const int16_t error = static_cast<int16_t>(rgb[c] - 4 * palette.rgb[entry][c]);
-            const int16_t half = static_cast<int16_t>(error >> 1);
-            const int16_t right = static_cast<int16_t>((7 * half) >> 3);
-            const int16_t belowRight = static_cast<int16_t>(half - right);
-            const int16_t rest = static_cast<int16_t>(error - half);
-            const int16_t below = static_cast<int16_t>((5 * rest) >> 3);
-            const int16_t belowLeft = static_cast<int16_t>(rest - below);
-            carry[c] = static_cast<int16_t>(right + row[x + 1]);
-            row[x + 1] = belowRight;
-            row[x] = x == 0 ? below : static_cast<int16_t>(row[x] + below);
-            if (x > 0) row[x - 1] = static_cast<int16_t>(row[x - 1] + belowLeft);
+            const int error = rgb[c] - static_cast<int>(colour >> (8 * c + 8) & 0xFF);
+            const int half = error >> 1;
+            const int toRight = (7 * half) >> 3;
+            const int rest = error - half;
+            const int below = (5 * rest) >> 3;
+            carry[c] = toRight + row[x + 1];
+            if (x > 0) row[x - 1] = static_cast<int16_t>(under[c] + rest - below);
+            under[c] = right[c] + below;
+            right[c] = half - toRight;
         }
-        out[x] = entry;
+        out[x] = static_cast<uint8_t>(colour);
     }
-    for (int c = 0; c < 3; ++c) Carry[c] = carry[c];
+    for (int c = 0; c < 3; ++c) {
+        rows[c][width - 1] = static_cast<int16_t>(under[c]);
+        rows[c][width] = static_cast<int16_t>(right[c]);
+        Carry[c] = static_cast<int16_t>(carry[c]);
+    }
 }
 
 uint8_t ErrorDiffusionInLine(uint8_t red, uint8_t green, uint8_t blue, int x, int width, const ScreenPalette& palette)

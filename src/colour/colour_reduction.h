@@ -60,8 +60,11 @@ void ResetErrorDiffusion();
 // it, and spreads its own error; `palette` is the palette PaletteChoice filled.
 uint8_t ErrorDiffusion(uint8_t red, uint8_t green, uint8_t blue, int x, const ScreenPalette& palette);
 // ErrorDiffusion for each pixel of a line of red, green, blue triples, x = 0 .. width - 1:
-// the same entries, in one call per line.
-void ErrorDiffusionLine(const uint8_t* rgb, int width, uint8_t* out, const ScreenPalette& palette);
+// the same entries and errors, in one call per line. StartLineDiffusion resets the
+// diffusion and takes CellMap and `palette` as they are (PaletteChoice filled them);
+// the lines after it use those until the next start.
+void StartLineDiffusion(const ScreenPalette& palette);
+void ErrorDiffusionLine(const uint8_t* rgb, int width, uint8_t* out);
 // The same for lines of `width` pixels whose last pixel passes no below-right share on
 // (the screen filters' way): nothing of it reaches the carry of the line after.
 uint8_t ErrorDiffusionInLine(uint8_t red, uint8_t green, uint8_t blue, int x, int width, const ScreenPalette& palette);

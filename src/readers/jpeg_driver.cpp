@@ -1,5 +1,5 @@
 // The program's driver around libjpeg: its own data source (the file through DOS in blocks
-// of 1024 bytes), error exit, warning and progress hooks, and the output that writes a TGA
+// of 64 KB), error exit, warning and progress hooks, and the output that writes a TGA
 // header file and blue, green, red rows (or gray rows) into the staging store.
 //
 // The library leaves a failed decompression with a long jump from its error exit back to
@@ -15,6 +15,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "colour/colour_reduction.h"
 #include "core/jpeg_memory.h"
 #include "core/process_state.h"
 #include "core/settings.h"
@@ -56,7 +57,10 @@ const char* const kProgramMessages[] = {
     "Too many scans in JPEG file",
 };
 
-constexpr size_t kInputBlock = 1024;
+// The library decodes from its input buffer by a quicker path while the buffer holds a few
+// kilobytes more than the next blocks can need, and by a slower one otherwise: in small
+// blocks a photo was decoded nearly all the slow way, and with a read for every block.
+constexpr size_t kInputBlock = 65536;
 // A progressive picture needs a few scans per component, a few dozen at the most; the
 // library takes any number, and every scan is a pass over all the picture's blocks, so a
 // small file that repeats one scan thousands of times keeps the reader busy for as long
@@ -88,6 +92,7 @@ struct DriverRecord {
     int rowCounter;            // the staging row the next output row goes to
     int rowLimit;              // rows the staging store holds
     JpegPictureSize size;      // the picture's own size, and whether it was decoded smaller
+    bool countRows;            // the staged rows go into ColourHistogram too
 };
 DriverRecord Driver;
 
@@ -194,7 +199,7 @@ void ProgressMonitor(j_common_ptr info)
 
 void StartOutput(j_decompress_ptr info)
 {
-    if (info->out_color_space != JCS_GRAYSCALE && info->out_color_space != JCS_RGB) ERREXIT(info, kTargaColourSpace);
+    if (info->out_color_space != JCS_GRAYSCALE && info->out_color_space != JCS_EXT_BGR) ERREXIT(info, kTargaColourSpace);
     Driver.gray = info->out_color_space == JCS_GRAYSCALE;
     uint8_t header[18] = {};
     header[2] = Driver.gray ? 3 : 2;
@@ -217,16 +222,14 @@ void PutRows(j_decompress_ptr info)
     while (info->output_scanline < info->output_height) {
         if (jpeg_read_scanlines(info, Driver.row, 1) != 1) break;
         JSAMPLE* p = Driver.row[0];
-        if (!Driver.gray)
-            for (int x = 0; x < Driver.rowBytes; x += 3) {
-                JSAMPLE red = p[x];
-                p[x] = p[x + 2];
-                p[x + 2] = red;
-            }
+        if (Driver.countRows)
+            for (int x = 0; x < Driver.rowBytes; x += 3) CountPixel(p[x + 2], p[x + 1], p[x]);
         if (Driver.rowCounter < Driver.rowLimit) XmemPutLine(p, Driver.rowCounter, Driver.rowBytes, TrueColourHandle);
         ++Driver.rowCounter;
         if (ImageStatus != kStatusGoingOn) ERREXIT(info, kFileAbort);   // the store refused the row
     }
+    // Rows the library did not give are not in the count (the second stage counts again).
+    if (info->output_scanline < info->output_height) Driver.countRows = false;
 }
 
 void FinishOutput(j_decompress_ptr info)
@@ -296,7 +299,8 @@ void Decompress(const ViewRequest& request)
 {
     j_decompress_ptr info = &Driver.info;
     if (jpeg_read_header(info, FALSE) != JPEG_HEADER_OK) ERREXIT(info, kEmptyFile);
-    info->out_color_space = info->num_components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    // Colour rows in the TGA order, blue, green, red, as the library writes them.
+    info->out_color_space = info->num_components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR;
     info->quantize_colors = FALSE;   // the program reduces the colours itself
     info->output_gamma = 1.0;
     info->do_block_smoothing = FALSE;
@@ -328,6 +332,12 @@ void Decompress(const ViewRequest& request)
     ScaleOutput(info, std::min(fitEighths, EighthsForArrayCell(request, info)));
     jpeg_calc_output_dimensions(info);
     if (!request.imageAlreadyStored) OpenStagingStore(request, info);
+    // The colour reduction of the second stage counts the rows in a pass of its own, which
+    // reads them all back from the store: they are counted here instead, as they come.
+    Driver.countRows = !request.imageAlreadyStored && info->out_color_space != JCS_GRAYSCALE &&
+                       Settings.PaletteMethod != kPaletteStandard && factor == 1 &&
+                       info->output_width <= static_cast<JDIMENSION>(kMaxLineBytes);
+    if (Driver.countRows) ClearColourHistogram();
 
     ProgressSetup(request, height);
     ProgressBox(kProgressDraw);
@@ -360,12 +370,15 @@ void CloseFiles()
 
 JpegPictureSize LastJpegPictureSize() { return Driver.size; }
 
+bool JpegRowsCounted() { return Driver.countRows; }
+
 void JpegDecompress(const ViewRequest& request, const char* headerPath)
 {
     Driver.request = &request;
     Driver.size = JpegPictureSize{};
     Driver.rowCounter = 0;
     Driver.rowLimit = 0;
+    Driver.countRows = false;
     Driver.jpegFile = DosOpenFile(request.fileName, "rb");
     if (!Driver.jpegFile) {
         ErrorBeep();

@@ -20,3 +20,8 @@ struct JpegPictureSize {
     bool scaled = false;
 };
 JpegPictureSize LastJpegPictureSize();
+
+// Whether JpegDecompress counted the colour rows it staged into ColourHistogram, as the
+// colour reduction counts them (an Optimize or Opt/Dith palette for a picture the second
+// stage reduces no further).
+bool JpegRowsCounted();

@@ -10,6 +10,7 @@
 
 #include "colour/colour_reduction.h"
 #include "display/display_modes.h"
+#include "readers/jpeg_read.h"
 #include "readers/picture_capture.h"
 #include "readers/tga_read.h"
 #include "readers/true_colour.h"
@@ -71,7 +72,8 @@ void TgaDecodeImage(ReaderContext& context)
         // The colour count belongs in the panel: the TGA panel, or the JPEG stage's panel
         // that its first stage drew.
         context.showPanel = true;
-        ReduceTrueColour(context, TrueColourSource{TgaRewind, TgaReadRgbRow}, ColourCountRow());
+        ReduceTrueColour(context, TrueColourSource{TgaRewind, TgaReadRgbRow, Tga.jpegStage && JpegRowsCounted()},
+                         ColourCountRow());
     }
 
     if (ImageStatus == kStatusGoingOn && Tga.jpegStage && request.useAlternateStore) SavePaletteForIndexPage(request);

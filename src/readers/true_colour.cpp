@@ -100,8 +100,12 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
         palette = StandardPalette;
     } else {
         palette = ScreenPalette{};
-        ClearColourHistogram();
-        if (!CountingPass(context, source, width)) return;
+        if (source.counted && context.reduction == 0) {
+            ProgressBox(kProgressMessage, "Building Histogram...");
+        } else {
+            ClearColourHistogram();
+            if (!CountingPass(context, source, width)) return;
+        }
         // Also in the second stage of a JPEG read, whose first stage drew the panel.
         ColourCountPlace place{PanelWanted(context.request), colourCountRow};
         if (!PaletteChoice(palette, place)) return;
@@ -110,7 +114,7 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
             ImageStatus = kStatusFailed;
             return;
         }
-        if (method == kPaletteOptDith) ResetErrorDiffusion();
+        if (method == kPaletteOptDith) StartLineDiffusion(palette);
     }
 
     StartRows(context);
@@ -125,7 +129,7 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
         } else if (method == kPaletteOptimize) {
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapOptimised(p[0], p[1], p[2]);
         } else {
-            ErrorDiffusionLine(p, width, out, palette);
+            ErrorDiffusionLine(p, width, out);
         }
         if (context.reduction == 0) {
             if (!FramePutLine(context.request, out, storeRow, width)) return;

@@ -15,6 +15,10 @@ struct TrueColourSource {
     // The next row in file order: context.width pixels, red, green, blue each, into `rgb`
     // (room for kMaxLineBytes pixels). False: the data are bad (ImageStatus 2).
     bool (*readRow)(ReaderContext& context, uint8_t* rgb) = nullptr;
+    // The rows were counted into ColourHistogram as they were made (the JPEG reader's
+    // first stage does it as it decodes them): a picture reduced as it is needs no
+    // counting pass then.
+    bool counted = false;
 };
 
 // Reduces the picture to ImageHeader.palette and one byte per pixel, writing row by row

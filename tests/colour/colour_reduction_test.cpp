@@ -258,6 +258,39 @@ TEST_F(ColourReductionTest, WholePicturesMatchTheSecondWorking)
         }
 }
 
+// The line-at-a-time diffusion against the pixel-at-a-time one: the same entries, and the
+// same errors carried from each line into the next. Widths of one and two pixels (the
+// line's first pixel is also its last), odd ones, the widest line and one wider (cut to
+// the widest); a palette chosen from a few colours diffusing a gradient, so that the errors
+// are large, of both signs, and the adjusted values run past 0 and 255.
+TEST_F(ColourReductionTest, LinesDiffuseAsPixelsDo)
+{
+    for (int width : {1, 2, 3, 17, kMaxDiffusionWidth, kMaxDiffusionWidth + 20}) {
+        SCOPED_TRACE(width);
+        const int height = 6;
+        ClearColourHistogram();
+        const std::vector<uint8_t> few = FewColours(40, 30);
+        for (size_t i = 0; i < few.size(); i += 3) CountPixel(few[i], few[i + 1], few[i + 2]);
+        ScreenPalette palette{};
+        ASSERT_TRUE(PaletteChoice(palette, ColourCountPlace{}));
+        const std::vector<uint8_t> rgb = Gradient(width, height, 5);
+        const int shown = std::min(width, kMaxDiffusionWidth);
+
+        std::vector<uint8_t> byPixel(static_cast<size_t>(shown) * height);
+        ResetErrorDiffusion();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < shown; ++x) {
+                const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                byPixel[static_cast<size_t>(y) * shown + x] = ErrorDiffusion(p[0], p[1], p[2], x, palette);
+            }
+        std::vector<uint8_t> byLine(byPixel.size());
+        StartLineDiffusion(palette);
+        for (int y = 0; y < height; ++y)
+            ErrorDiffusionLine(&rgb[static_cast<size_t>(y) * width * 3], width, &byLine[static_cast<size_t>(y) * shown]);
+        EXPECT_EQ(byLine, byPixel);
+    }
+}
+
 TEST_F(ColourReductionTest, JpegPaletteFileRoundTrip)
 {
     TempFolder folder;
