@@ -172,20 +172,66 @@ struct Centre {
     float r, g, b;
 };
 
-int Nearest(const Centre* centres, int count, float r, float g, float b)
-{
-    int best = 0;
-    float bestDistance = 1e30f;
-    for (int i = 0; i < count; ++i) {
-        const float dr = centres[i].r - r, dg = centres[i].g - g, db = centres[i].b - b;
-        const float d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
+// The colours sorted by green, the component of the widest spread in most pictures: the
+// nearest colour to a point is searched outwards from its green, and the search on one
+// side ends where the green difference alone passes the best distance found.
+class GreenOrder {
+public:
+    void Set(const Centre* centres, int count)
+    {
+        order_.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) order_[static_cast<size_t>(i)] = i;
+        std::sort(order_.begin(), order_.end(), [&](int a, int b) { return centres[a].g < centres[b].g; });
+        sorted_.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) sorted_[static_cast<size_t>(i)] = centres[order_[static_cast<size_t>(i)]];
     }
-    return best;
-}
+
+    int Nearest(float r, float g, float b) const
+    {
+        const int count = static_cast<int>(sorted_.size());
+        int up = static_cast<int>(std::lower_bound(sorted_.begin(), sorted_.end(), g,
+                                                   [](const Centre& c, float v) { return c.g < v; }) -
+                                  sorted_.begin());
+        int down = up - 1;
+        int best = up < count ? up : down;
+        float bestDistance = 3e38f;
+        while (up < count || down >= 0) {
+            if (up < count) {
+                const Centre& c = sorted_[static_cast<size_t>(up)];
+                const float dg = c.g - g;
+                if (dg * dg >= bestDistance) {
+                    up = count;
+                } else {
+                    const float dr = c.r - r, db = c.b - b, d = dr * dr + dg * dg + db * db;
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = up;
+                    }
+                    ++up;
+                }
+            }
+            if (down >= 0) {
+                const Centre& c = sorted_[static_cast<size_t>(down)];
+                const float dg = g - c.g;
+                if (dg * dg >= bestDistance) {
+                    down = -1;
+                } else {
+                    const float dr = c.r - r, db = c.b - b, d = dr * dr + dg * dg + db * db;
+                    if (d < bestDistance) {
+                        bestDistance = d;
+                        best = down;
+                    }
+                    --down;
+                }
+            }
+        }
+        return order_[static_cast<size_t>(best)];
+    }
+
+private:
+    std::vector<int> order_;
+    std::vector<Centre> sorted_;
+};
 
 // Lloyd's rounds: every histogram box to its nearest centre, every centre to its boxes' mean.
 // Centre 0 (black) stays where it is.
@@ -193,10 +239,12 @@ void RefineCentres(std::vector<Centre>& centres, const std::vector<Point>& point
 {
     const int count = static_cast<int>(centres.size());
     std::vector<double> sum(static_cast<size_t>(count) * 4);
+    GreenOrder order;
     for (int round = 0; round < rounds; ++round) {
+        order.Set(centres.data(), count);
         std::fill(sum.begin(), sum.end(), 0.0);
         for (const Point& p : points) {
-            const int i = Nearest(centres.data(), count, p.r, p.g, p.b);
+            const int i = order.Nearest(p.r, p.g, p.b);
             double* s = &sum[static_cast<size_t>(i) * 4];
             s[0] += static_cast<double>(p.r) * p.weight;
             s[1] += static_cast<double>(p.g) * p.weight;
@@ -248,22 +296,18 @@ std::vector<int32_t> ErrorThis, ErrorNext;
 int DiffusionWidth = 0;
 bool LeftToRight = true;
 
+GreenOrder ShownOrder;
+ScreenPalette CachedFor;   // the palette ShownOrder and the cache were made for
+bool CacheValid = false;
+
 uint8_t NearestEntry(int r, int g, int b)
 {
     const int key = (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2);
     uint16_t& cached = NearestCache[static_cast<size_t>(key)];
     if (cached != kUnknown) return static_cast<uint8_t>(cached);
     // The middle of the six-bit cell stands for it.
-    const int cr = (r & ~3) + 2, cg = (g & ~3) + 2, cb = (b & ~3) + 2;
-    int best = 0, bestDistance = 1 << 30;
-    for (int i = 0; i < kEntries; ++i) {
-        const int dr = Shown[i][0] - cr, dg = Shown[i][1] - cg, db = Shown[i][2] - cb;
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-        }
-    }
+    const int best = ShownOrder.Nearest(static_cast<float>((r & ~3) + 2), static_cast<float>((g & ~3) + 2),
+                                        static_cast<float>((b & ~3) + 2));
     cached = static_cast<uint16_t>(best);
     return static_cast<uint8_t>(best);
 }
@@ -332,6 +376,7 @@ void ResetFineDiffusion(int width)
     ErrorThis.assign(static_cast<size_t>(DiffusionWidth + 2) * 3, 0);
     ErrorNext.assign(static_cast<size_t>(DiffusionWidth + 2) * 3, 0);
     NearestCache.assign(size_t{1} << 18, kUnknown);
+    CacheValid = false;
     LeftToRight = true;
 }
 
@@ -339,13 +384,17 @@ void FineDiffusionLine(const uint8_t* rgb, int width, uint8_t* out, const Screen
 {
     if (width > DiffusionWidth) width = DiffusionWidth;
     if (NearestCache.empty()) ResetFineDiffusion(width);
-    for (int i = 0; i < kEntries; ++i)
-        for (int c = 0; c < 3; ++c) Shown[i][c] = static_cast<int16_t>(ShownComponent(palette.rgb[i][c] & 63));
-    // A changed palette makes the cached choices stale; they are few to redo.
-    static ScreenPalette cachedFor;
-    if (std::memcmp(&cachedFor, &palette, sizeof palette) != 0) {
+    // A changed palette makes the cached choices stale.
+    if (!CacheValid || std::memcmp(&CachedFor, &palette, sizeof palette) != 0) {
+        Centre shown[kEntries];
+        for (int i = 0; i < kEntries; ++i) {
+            for (int c = 0; c < 3; ++c) Shown[i][c] = static_cast<int16_t>(ShownComponent(palette.rgb[i][c] & 63));
+            shown[i] = Centre{float(Shown[i][0]), float(Shown[i][1]), float(Shown[i][2])};
+        }
+        ShownOrder.Set(shown, kEntries);
         std::fill(NearestCache.begin(), NearestCache.end(), kUnknown);
-        cachedFor = palette;
+        CachedFor = palette;
+        CacheValid = true;
     }
 
     std::fill(ErrorNext.begin(), ErrorNext.end(), 0);
