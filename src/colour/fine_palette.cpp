@@ -21,8 +21,8 @@ constexpr int kEntries = 256;
 constexpr int kChosen = kEntries - 1;   // entries 1..255; entry 0 stays black
 
 struct HistogramBox {
-    uint32_t count;
-    uint32_t red, green, blue;   // sums; a box of a picture the store holds cannot overflow them
+    uint64_t count;
+    uint64_t red, green, blue;   // sums
     uint64_t squares;
 };
 
@@ -408,6 +408,8 @@ void FineDiffusionLine(const uint8_t* rgb, int width, uint8_t* out, const Screen
         int32_t* belowBehind = below - 3 * step;
         int value[3];
         for (int c = 0; c < 3; ++c) {
+            // The sixteenths rounded; the offset keeps the division on whole numbers above 0
+            // (the limit keeps every error far inside it).
             const int v = rgb[3 * x + c] + (here[c] + 8 + (1 << 12)) / 16 - (1 << 8);
             value[c] = v < 0 ? 0 : v > 255 ? 255 : v;
         }
