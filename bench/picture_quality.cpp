@@ -69,32 +69,27 @@ double Ssim(const Picture& a, const Picture& b)
     const double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
     const int w = a.width, h = a.height;
     const size_t n = static_cast<size_t>(w) * h;
-    double score = 0;
     auto luma = [](const unsigned char* p) { return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]; };
-    {
-        std::vector<double> x(n), y(n), xx(n), yy(n), xy(n);
-        for (size_t i = 0; i < n; ++i) {
-            x[i] = luma(&a.rgb[3 * i]);
-            y[i] = luma(&b.rgb[3 * i]);
-            xx[i] = x[i] * x[i];
-            yy[i] = y[i] * y[i];
-            xy[i] = x[i] * y[i];
-        }
-        const auto mx = Blur(x, w, h, kernel), my = Blur(y, w, h, kernel);
-        const auto sxx = Blur(xx, w, h, kernel), syy = Blur(yy, w, h, kernel), sxy = Blur(xy, w, h, kernel);
-        double sum = 0;
-        size_t count = 0;
-        for (int yy0 = 5; yy0 < h - 5; ++yy0)
-            for (int xx0 = 5; xx0 < w - 5; ++xx0) {
-                const size_t i = static_cast<size_t>(yy0) * w + xx0;
-                const double vx = sxx[i] - mx[i] * mx[i], vy = syy[i] - my[i] * my[i], cxy = sxy[i] - mx[i] * my[i];
-                sum += ((2 * mx[i] * my[i] + c1) * (2 * cxy + c2)) /
-                       ((mx[i] * mx[i] + my[i] * my[i] + c1) * (vx + vy + c2));
-                ++count;
-            }
-        score = count ? sum / static_cast<double>(count) : 1.0;
+    std::vector<double> x(n), y(n), xx(n), yy(n), xy(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = luma(&a.rgb[3 * i]);
+        y[i] = luma(&b.rgb[3 * i]);
+        xx[i] = x[i] * x[i];
+        yy[i] = y[i] * y[i];
+        xy[i] = x[i] * y[i];
     }
-    return score;
+    const auto mx = Blur(x, w, h, kernel), my = Blur(y, w, h, kernel);
+    const auto sxx = Blur(xx, w, h, kernel), syy = Blur(yy, w, h, kernel), sxy = Blur(xy, w, h, kernel);
+    double sum = 0;
+    size_t count = 0;
+    for (int row = 5; row < h - 5; ++row)
+        for (int column = 5; column < w - 5; ++column) {
+            const size_t i = static_cast<size_t>(row) * w + column;
+            const double vx = sxx[i] - mx[i] * mx[i], vy = syy[i] - my[i] * my[i], cxy = sxy[i] - mx[i] * my[i];
+            sum += ((2 * mx[i] * my[i] + c1) * (2 * cxy + c2)) / ((mx[i] * mx[i] + my[i] * my[i] + c1) * (vx + vy + c2));
+            ++count;
+        }
+    return count ? sum / static_cast<double>(count) : 1.0;
 }
 
 }  // namespace
