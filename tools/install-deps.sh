@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest            # unit tests
   libbenchmark-dev                   # benchmarks
   libgif-dev                         # giflib: peer decoder and encoder for the benchmarks
+  pngquant                           # benchmarks only: the peer of the fine palette's benchmark
   console-setup-linux                # PSF bitmap fonts: text screen and the 8x8 graphics font
   hershey-fonts-data                 # stroked fonts: the small and triplex fonts
   netpbm imagemagick python3-pil     # independent encoders and decoders for the tests

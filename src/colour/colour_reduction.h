@@ -1,10 +1,12 @@
 // Colour reduction of true-colour pictures to one byte per pixel and a 256-entry palette.
 //
-// Three methods, chosen by Settings.PaletteMethod:
+// Four methods, chosen by Settings.PaletteMethod:
 //   0 Standard  every pixel goes to the fixed StandardPalette; one pass.
 //   1 Optimize  pass 1 counts the pixels into ColourHistogram, PaletteChoice picks up to
 //               255 colours and fills CellMap, pass 2 maps every pixel through CellMap.
 //   2 Opt/Dith  as Optimize, and pass 2 spreads each pixel's error to its neighbours.
+//   3 Fine      a palette fitted to the picture's own colours with diffusion onto what the
+//               DAC shows, for photographs (fine_palette.h).
 //
 // A colour cell is a colour cut to 4 bits per component: cell = r x 256 + g x 16 + b with
 // each component / 16 of its 8-bit value. The palette colours chosen are cell corners.
@@ -15,7 +17,7 @@
 #include "core/palette.h"
 
 constexpr int kColourCells = 4096;
-constexpr int kPaletteStandard = 0, kPaletteOptimize = 1, kPaletteOptDith = 2;
+constexpr int kPaletteStandard = 0, kPaletteOptimize = 1, kPaletteOptDith = 2, kPaletteFine = 3;
 
 // Pixel counts per cell, filled by pass 1; cleared by the reader before it.
 extern uint32_t ColourHistogram[kColourCells];

@@ -188,7 +188,9 @@ int ApplyScreenFilter(int kind, int paletteMethod, const ScreenPalette& imagePal
 
     FilterRun run;
     run.kernel = KernelOf(kind);
-    run.method = paletteMethod;
+    // The fine palette is for what a reader brings in; a filtered screen is re-fitted as
+    // Opt/Dith does it.
+    run.method = paletteMethod == kPaletteFine ? kPaletteOptDith : paletteMethod;
     run.width = DisplayState.info.xResolution;
     run.height = DisplayState.info.yResolution;
 

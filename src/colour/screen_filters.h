@@ -29,9 +29,10 @@ constexpr int kFilterCancelled = 4;   // the user stopped it; the rows done so f
 
 // Runs filter `kind` (FilterType) over the whole screen of the current 256-colour mode.
 // `paletteMethod` is Settings.PaletteMethod (kPaletteStandard, kPaletteOptimize,
-// kPaletteOptDith); `imagePalette` is the picture's own palette (ImageHeader.palette), onto
-// which Standard maps; `mosaicSize` is the viewer's block size, raised by 2 before each
-// mosaic (so the first mosaic after a drawing, from 2, uses blocks of 4 x 4).
+// kPaletteOptDith, or kPaletteFine, which filters as kPaletteOptDith); `imagePalette` is
+// the picture's own palette (ImageHeader.palette), onto which Standard maps; `mosaicSize`
+// is the viewer's block size, raised by 2 before each mosaic (so the first mosaic after a
+// drawing, from 2, uses blocks of 4 x 4).
 //
 // Shows its progress in a box at the top left and tests for the abort key once per row.
 // At the end the palette the screen now needs is the working palette, in the DAC, with

@@ -32,7 +32,7 @@ struct SettingsRecord {
     int16_t IndexDriveOverride = 0;    //                                               set by /ID
     int16_t OtherBwMode = 0;           // BIOS mode of the 800 x 600 two-colour mode    /SVn
     int16_t HpglLineWeight = 1;        // 0 none, 1 full, 2 half                        /WN /WF /WH
-    int16_t PaletteMethod = 2;         // 0 standard, 1 optimized, 2 optimized + dither /CS /CO /COD
+    int16_t PaletteMethod = 2;         // 0 standard, 1 optimized, 2 optimized + dither, 3 fine /CS /CO /COD /CF
     int16_t ArrayWidth = 640;          //                                               /AM100 ... /AM107
     int16_t ArrayHeight = 480;
     int16_t ShowImageSizes = 0;        //                                               /AS

@@ -116,8 +116,10 @@ bool WriteConfigFile()
         if (s.LockedModes[slot] != 0) std::fprintf(file, "%s\n", kLocks[slot]);
     static const char* const kWeights[] = {"/WN", "/WF", "/WH"};
     WriteChoice(file, s.HpglLineWeight, kWeights, kThree, 3);
-    static const char* const kPalettes[] = {"/CS", "/CO", "/COD"};
-    WriteChoice(file, s.PaletteMethod, kPalettes, kThree, 3);
+    // The fine palette's word comes last: files written before it never hold it.
+    static const char* const kPalettes[] = {"/CS", "/CO", "/COD", "/CF"};
+    static const int kFour[] = {0, 1, 2, 3};
+    WriteChoice(file, s.PaletteMethod, kPalettes, kFour, 4);
     static const char* const kArrayModes[] = {"/AM100", "/AM101", "/AM103", "/AM105", "/AM107"};
     static const int kArrayHeights[] = {400, 480, 600, 768, 1024};
     WriteChoice(file, s.ArrayHeight, kArrayModes, kArrayHeights, 5);

@@ -64,20 +64,22 @@ int MainPageStep()
     AddEntry(page, " 24 bit Palette   : Standard  ");
     AddEntry(page, "%20sOptimize  ", "");
     AddEntry(page, "%20sOpt/Dith  ", "");
+    AddEntry(page, "%20sFine%6s", "", "");
     AddEntry(page, " Beep aftr Display: No%8s", "");
     AddEntry(page, "%20sYes%7s", "", "");
-    DisableEntry(page, AddEntry(page, "%s", "------------------------------"));
+    // The fine palette's line took the place of the separator above SAVE CONFIGURATION:
+    // the page holds no more lines than the list window has rows.
     AddEntry(page, " SAVE CONFIGURATION%11s", "");
     CheckCurrent<int16_t>(page, 8, s.BwForeground, {0, 1, 2});
-    CheckCurrent<int16_t>(page, 11, s.PaletteMethod, {0, 1, 2});
-    CheckCurrent<int16_t>(page, 14, s.BeepAfterDisplay, {0, 1});
+    CheckCurrent<int16_t>(page, 11, s.PaletteMethod, {0, 1, 2, 3});
+    CheckCurrent<int16_t>(page, 15, s.BeepAfterDisplay, {0, 1});
 
     int choice = ChoosePageEntry(page, 1);
     if (choice == 0) return 0;
     if (choice >= 1 && choice <= 6) OptionsPage = static_cast<int16_t>(choice);
     SetWhenChosen<int16_t>(choice, 8, &s.BwForeground, {0, 1, 2});
-    SetWhenChosen<int16_t>(choice, 11, &s.PaletteMethod, {0, 1, 2});
-    SetWhenChosen<int16_t>(choice, 14, &s.BeepAfterDisplay, {0, 1});
+    SetWhenChosen<int16_t>(choice, 11, &s.PaletteMethod, {0, 1, 2, 3});
+    SetWhenChosen<int16_t>(choice, 15, &s.BeepAfterDisplay, {0, 1});
     if (choice == 17) WriteConfigFile();
     return 1;
 }

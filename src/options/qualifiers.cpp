@@ -377,9 +377,9 @@ int ApplyQualifier(const char* token, QualifierSource source)
     static const char* const kWeightWords[] = {"/WN", "/WF", "/WH"};
     static const int16_t kWeights[] = {0, 1, 2};
     if (ApplyExactWord(word, kWeightWords, &s.HpglLineWeight, kWeights, 3)) return 27;
-    static const char* const kPaletteWords[] = {"/CS", "/CO", "/COD"};
-    static const int16_t kPalettes[] = {0, 1, 2};
-    if (ApplyExactWord(word, kPaletteWords, &s.PaletteMethod, kPalettes, 3)) return 28;
+    static const char* const kPaletteWords[] = {"/CS", "/CO", "/COD", "/CF"};
+    static const int16_t kPalettes[] = {0, 1, 2, 3};
+    if (ApplyExactWord(word, kPaletteWords, &s.PaletteMethod, kPalettes, 4)) return 28;
     if (int mode = IndexOf(word, kArrayModeWords); mode >= 0) {
         s.ArrayWidth = kArrayWidths[mode];
         s.ArrayHeight = kArrayHeights[mode];

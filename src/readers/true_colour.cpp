@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "colour/colour_reduction.h"
+#include "colour/fine_palette.h"
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "readers/picture_capture.h"
@@ -62,14 +63,17 @@ void StartRows(ReaderContext& context)
         ReducerStart(context.reducer, ReduceBy::Averaging, context.reduction, context.width, context.height);
 }
 
-bool CountingPass(ReaderContext& context, const TrueColourSource& source, int width)
+bool CountingPass(ReaderContext& context, const TrueColourSource& source, int width, bool fine)
 {
     ProgressBox(kProgressMessage, "Building Histogram...");
     StartRows(context);
     ReducedRows rows{context, source};
     int storeRow = 0;
     while (const uint8_t* p = NextRow(rows, storeRow, false)) {
-        for (int x = 0; x < width; ++x, p += 3) CountPixel(p[0], p[1], p[2]);
+        if (fine)
+            CountFineLine(p, width);
+        else
+            for (int x = 0; x < width; ++x, p += 3) CountPixel(p[0], p[1], p[2]);
         if (context.reduction == 0 && AbortRequested()) {
             ImageStatus = kStatusCancelled;
             return false;
@@ -99,22 +103,27 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
     if (method == kPaletteStandard) {
         palette = StandardPalette;
     } else {
+        const bool fine = method == kPaletteFine;
         palette = ScreenPalette{};
-        if (source.counted && context.reduction == 0) {
+        if (fine) {
+            ClearFineHistogram();
+            if (!CountingPass(context, source, width, true)) return;
+        } else if (source.counted && context.reduction == 0) {
             ProgressBox(kProgressMessage, "Building Histogram...");
         } else {
             ClearColourHistogram();
-            if (!CountingPass(context, source, width)) return;
+            if (!CountingPass(context, source, width, false)) return;
         }
         // Also in the second stage of a JPEG read, whose first stage drew the panel.
         ColourCountPlace place{PanelWanted(context.request), colourCountRow};
-        if (!PaletteChoice(palette, place)) return;
+        if (!(fine ? FinePaletteChoice(palette, place) : PaletteChoice(palette, place))) return;
         ProgressBox(kProgressClear);
         if (!source.rewind(context)) {
             ImageStatus = kStatusFailed;
             return;
         }
         if (method == kPaletteOptDith) StartLineDiffusion(palette);
+        if (fine) ResetFineDiffusion(width);
     }
 
     StartRows(context);
@@ -128,6 +137,8 @@ void ReduceTrueColour(ReaderContext& context, const TrueColourSource& source, in
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapStandard(p[0] >> 2, p[1] >> 2, p[2] >> 2);
         } else if (method == kPaletteOptimize) {
             for (int x = 0; x < width; ++x, p += 3) out[x] = MapOptimised(p[0], p[1], p[2]);
+        } else if (method == kPaletteFine) {
+            FineDiffusionLine(p, width, out, palette);
         } else {
             ErrorDiffusionLine(p, width, out);
         }

@@ -315,6 +315,9 @@ constexpr HelpScreen kMouseTopic[] = {{kMouseScreen, 0, true}};
 
 constexpr PageLine kQualifierScreen[] = {
     {4, kText, "Refer to KALEIDON.DOC for current qualifiers."},
+    {6, kText, "24 bit pictures are shown with the palette of:"},
+    {7, kText, "  /CS Standard    /CO Optimize    /COD Opt/Dith"},
+    {8, kText, "  /CF Fine (fitted closely, best for photographs)"},
 };
 constexpr HelpScreen kQualifierTopic[] = {{kQualifierScreen, 0, true}};
 

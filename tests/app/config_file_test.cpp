@@ -145,6 +145,39 @@ TEST_F(ConfigFileTest, SavedFromTheParsedCommandLineReadsBackTheSame)
     EXPECT_TRUE(Messages().empty());
 }
 
+// Every palette setting is written as its own word and read back; the fine palette's word
+// is one files written before it never held, so such a file (here the word of Opt/Dith
+// beside another setting) still reads as it did.
+TEST_F(ConfigFileTest, EveryPaletteSettingRoundTripsAndOlderFilesReadAsBefore)
+{
+    const struct {
+        int16_t method;
+        const char* word;
+    } cases[] = {{0, "\n/CS\n"}, {1, "\n/CO\n"}, {2, "\n/COD\n"}, {3, "\n/CF\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        SetDefaultSettings();
+        ValidateSettings();
+        Settings.PaletteMethod = c.method;
+        ASSERT_TRUE(WriteConfigFile());
+        const std::string text = ReadHostFile("KALEIDON.CFG");
+        EXPECT_NE(text.find(c.word), std::string::npos) << text;
+        SetDefaultSettings();
+        Settings.PaletteMethod = c.method == 0 ? 1 : 0;
+        ReadConfigFile();
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Settings.PaletteMethod, c.method);
+    }
+
+    SetDefaultSettings();
+    WriteHostFile("KALEIDON.CFG", ";KALEIDON CONFIGURATION FILE\n/P2\n/CO\n/AM105\n");
+    ReadConfigFile();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Settings.PaletteMethod, 1);
+    EXPECT_EQ(Settings.PrinterPort, 1);
+    EXPECT_EQ(Settings.ArrayWidth, 1024);
+}
+
 TEST_F(ConfigFileTest, MaskModeWithoutSlotsReadsBackAsAllFiles)
 {
     std::strcpy(Settings.FileMasks[0], " ");

@@ -171,9 +171,9 @@ TEST_F(OptionsMenuTest, EveryPageShowsItsEntriesChecksAndDisabledEntries)
           " Filename Mask    : -->       ", " HPGL Setup       : -->       ", " Misc Setup       : -->       ",
           "                              ", " B & W Foreground : Black    *", "                    White     ",
           "                    None      ", " 24 bit Palette   : Standard  ", "                    Optimize  ",
-          "                    Opt/Dith *", " Beep aftr Display: No        ", "                    Yes      *",
-          "------------------------------", " SAVE CONFIGURATION           "},
-         {7, 16}},
+          "                    Opt/Dith *", "                    Fine      ", " Beep aftr Display: No        ",
+          "                    Yes      *", " SAVE CONFIGURATION           "},
+         {7}},
         {"main page, other choices",
          [] {
              Settings.BwForeground = 2;
@@ -185,9 +185,17 @@ TEST_F(OptionsMenuTest, EveryPageShowsItsEntriesChecksAndDisabledEntries)
           " Filename Mask    : -->       ", " HPGL Setup       : -->       ", " Misc Setup       : -->       ",
           "                              ", " B & W Foreground : Black     ", "                    White     ",
           "                    None     *", " 24 bit Palette   : Standard *", "                    Optimize  ",
-          "                    Opt/Dith  ", " Beep aftr Display: No       *", "                    Yes       ",
-          "------------------------------", " SAVE CONFIGURATION           "},
-         {7, 16}},
+          "                    Opt/Dith  ", "                    Fine      ", " Beep aftr Display: No       *",
+          "                    Yes       ", " SAVE CONFIGURATION           "},
+         {7}},
+        {"main page, fine palette", [] { Settings.PaletteMethod = 3; }, 0, 0, "OPTIONS MENU",
+         {" Printer Setup    : -->       ", " Array Setup      : -->       ", " Slide Setup      : -->       ",
+          " Filename Mask    : -->       ", " HPGL Setup       : -->       ", " Misc Setup       : -->       ",
+          "                              ", " B & W Foreground : Black    *", "                    White     ",
+          "                    None      ", " 24 bit Palette   : Standard  ", "                    Optimize  ",
+          "                    Opt/Dith  ", "                    Fine     *", " Beep aftr Display: No        ",
+          "                    Yes      *", " SAVE CONFIGURATION           "},
+         {7}},
         {"printer setup", none, 1, 0, "PRINTER SETUP (Type DJ)",
          {" Printer Adjmts   : -->     ", " Print Style      : -->     ", " Printer Model    : -->     ",
           " Printer Port     : -->     ", "", "", "", "", "", "", "", "", "", "", "", ""},
@@ -401,7 +409,8 @@ TEST_F(OptionsMenuTest, ChoosingAnEntrySetsItsFieldAndShowsThePageAgain)
         {"foreground none", 0, 0, 10, bw, 2},
         {"palette standard", 0, 0, 11, palette, 0},
         {"palette optimize", 0, 0, 12, palette, 1},
-        {"no beep", 0, 0, 14, beep, 0},
+        {"palette fine", 0, 0, 14, palette, 3},
+        {"no beep", 0, 0, 15, beep, 0},
         {"print adjustments page", 1, 0, 1, printerPage, 1},
         {"printer port page", 1, 0, 4, printerPage, 4},
         {"rotation 180", 1, 1, 4, rotation, 180},
@@ -426,7 +435,7 @@ TEST_F(OptionsMenuTest, ChoosingAnEntrySetsItsFieldAndShowsThePageAgain)
         {"lock out 107h", 6, 0, 17, locks, 16},
         {"lock out 101h keeps the mode number", 6, 0, 14, lock101, 0x101},
     };
-    const std::set<int> mainDisabled = {7, 16}, printerSetupDisabled = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const std::set<int> mainDisabled = {7}, printerSetupDisabled = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const std::set<int> adjustmentsDisabled = {11, 12, 13}, styleDisabled = {7, 8, 9, 10, 11, 12};
     const std::set<int> nothingDisabled;
     const std::set<int> arrayDisabled = {3, 6}, hpglDisabled = {4}, miscDisabled = {3, 5, 8, 9, 10, 12};
@@ -748,7 +757,7 @@ TEST_F(OptionsMenuTest, DisabledEntriesOfEveryPageOnlyBeepWhenClicked)
     WithMouse();
     struct Case {
         int optionsPage, printerPage, entry;
-    } cases[] = {{0, 0, 7}, {0, 0, 16}, {1, 0, 5}, {1, 0, 16}, {1, 2, 7}, {1, 2, 12},
+    } cases[] = {{0, 0, 7}, {1, 0, 5}, {1, 0, 16}, {1, 2, 7}, {1, 2, 12},
                  {2, 0, 3}, {3, 0, 4}, {4, 0, 1}, {5, 0, 4}, {6, 0, 8}, {6, 0, 9}, {6, 0, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.optionsPage) + "/" + std::to_string(c.printerPage) + " entry " +

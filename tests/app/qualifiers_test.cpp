@@ -95,6 +95,9 @@ const QualifierCase kQualifierCases[] = {
          EXPECT_EQ(s.HpglLineWeight, 2);
          EXPECT_EQ(s.PaletteMethod, 0);
      }},
+    {{"/cf"}, {}, [](const SettingsRecord& s) { EXPECT_EQ(s.PaletteMethod, 3); }},
+    {{"/CF", "/COD"}, {}, [](const SettingsRecord& s) { EXPECT_EQ(s.PaletteMethod, 2); }},
+    {{"/CFINE"}, {"Argument /CFINE unknown or bad value"}, [](const SettingsRecord& s) { EXPECT_EQ(s.PaletteMethod, 2); }},
     {{"/LO103", "/LO107"}, {}, [](const SettingsRecord& s) {
          const uint16_t expected[kLockSlots] = {0, 0, 0x103, 0, 0x107};
          for (int slot = 0; slot < kLockSlots; ++slot) EXPECT_EQ(s.LockedModes[slot], expected[slot]);

@@ -417,7 +417,12 @@ std::vector<TopicCase> Topics()
                "when ready to save the cropped image."},
               kExit},
          }},
-        {"qualifiers", 5, {{4, {"Refer to KALEIDON.DOC for current qualifiers."}, kExit}}},
+        {"qualifiers",
+         5,
+         {{4,
+           {"Refer to KALEIDON.DOC for current qualifiers.", "", "24 bit pictures are shown with the palette of:",
+            "  /CS Standard    /CO Optimize    /COD Opt/Dith", "  /CF Fine (fitted closely, best for photographs)"},
+           kExit}}},
     };
 }
 

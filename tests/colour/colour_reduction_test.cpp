@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "readers/reader_frame.h"
 #include "support/colour_reference.h"
+#include "support/photo_like.h"
 #include "support/run_program.h"
 #include "ui/ui_test_support.h"
 
@@ -241,6 +242,8 @@ TEST_F(ColourReductionTest, WholePicturesMatchTheSecondWorking)
     const Picture pictures[] = {
         {"gradient", Gradient(96, 64, 1), 96, 64},
         {"few colours", FewColours(40, 30), 40, 30},
+        // Many cells of very different counts, the diffusion's carries across soft edges.
+        {"photograph-like", PhotoLike(96, 72, 5), 96, 72},
     };
     for (const Picture& p : pictures)
         for (int method : {kPaletteStandard, kPaletteOptimize, kPaletteOptDith}) {
