@@ -27,6 +27,7 @@
 #include "platform/video.h"
 #include "platform/xms.h"
 #include "readers/bmp.h"
+#include "readers/byte_reader.h"
 #include "readers/file_types.h"
 #include "readers/gem_img.h"
 #include "readers/gif.h"
@@ -86,6 +87,8 @@ void TakeStoredPicture(const ViewRequest& request)
         for (int i = 0; i < 256; ++i) FileColour(i, picture.palette[i]);
     }
     if (trueColour) picture.rgb = capture.trueColour;
+    if (trueColour && capture.fiveBitComponents)
+        for (uint8_t& value : picture.rgb) value = static_cast<uint8_t>(((value >> 3) * 255 + 15) / 31);
     Captured = true;
 }
 
@@ -125,6 +128,10 @@ bool PrepareMachine(const std::string& folder, const std::string& temp)
     ImageHeader = ImageHeaderRecord{};
     BackgroundIndex = 0;
     NoVesa = 0;
+    // The drivers the program's start registers: plots are drawn through the two-colour one.
+    BgiRegisterFont(kSmallFont);
+    BgiRegisterFont(kTriplexFont);
+    BgiRegisterDriver(kBgiCga);
     Bgi256Driver = BgiInstallUserDriver("BGI256");
     VesaGetInfo(VesaInfo);
     BuildStandardPalette(StandardPalette);
@@ -243,6 +250,7 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     PictureCapture.firstImageOnly = true;
     PictureCapture.keepTrueColour = true;
     const int shownBefore = RunFailure.shownCount;
+    const uint32_t shortBefore = ShortReads;
     ImageSummary[1] = ImageSummaryEntry{};
 
     reader(request);
@@ -252,10 +260,15 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     XmemFree(ImageHandle);
     XmemFree(ScratchHandle);
     XmemFree(TrueColourHandle);
-    if (!Captured) {
-        if (RunFailure.shownCount != shownBefore && RunFailure.lastShown[0]) return Failed(RunFailure.lastShown);
-        return Failed("not shown");
-    }
+    // A picture the reader had to complain of, or gave up on part-way, is not written: the
+    // viewer shows what it could read, but a converted archive would keep the damage as if
+    // it were the picture.
+    const bool complained = RunFailure.shownCount != shownBefore && RunFailure.lastShown[0];
+    if (complained) return Failed(RunFailure.lastShown);
+    if (!Captured) return Failed("not shown");
+    if (ImageStatus != kStatusGoingOn) return Failed("damaged data");
+    // A plot is read up to the end of its file, where a picture file ends with its last pixel.
+    if (ShortReads != shortBefore && dispatch.reader != ReaderChoice::Hpgl) return Failed("cut short");
 
     ConvertOutcome outcome;
     const ImageSummaryEntry& summary = ImageSummary[1];

@@ -21,6 +21,8 @@ bool Refill(ByteReader& reader)
 
 }  // namespace
 
+uint32_t ShortReads = 0;
+
 bool ByteReaderOpen(ByteReader& reader, const char* dosName)
 {
     ByteReaderClose(reader);
@@ -52,7 +54,10 @@ bool ByteReaderIsOpen(const ByteReader& reader) { return reader.file || reader.d
 
 int ReadByte(ByteReader& reader)
 {
-    if (reader.position >= reader.dataSize && !Refill(reader)) return -1;
+    if (reader.position >= reader.dataSize && !Refill(reader)) {
+        ++ShortReads;
+        return -1;
+    }
     return reader.data[reader.position++];
 }
 
@@ -61,7 +66,10 @@ size_t ReadBytes(ByteReader& reader, void* destination, size_t count)
     auto* out = static_cast<uint8_t*>(destination);
     size_t done = 0;
     while (done < count) {
-        if (reader.position >= reader.dataSize && !Refill(reader)) break;
+        if (reader.position >= reader.dataSize && !Refill(reader)) {
+            ++ShortReads;
+            break;
+        }
         size_t take = reader.dataSize - reader.position;
         if (take > count - done) take = count - done;
         std::memcpy(out + done, reader.data + reader.position, take);
@@ -80,7 +88,10 @@ size_t SkipBytes(ByteReader& reader, size_t count)
 {
     size_t done = 0;
     while (done < count) {
-        if (reader.position >= reader.dataSize && !Refill(reader)) break;
+        if (reader.position >= reader.dataSize && !Refill(reader)) {
+            ++ShortReads;
+            break;
+        }
         size_t take = reader.dataSize - reader.position;
         if (take > count - done) take = count - done;
         reader.position += take;

@@ -36,6 +36,11 @@ bool ByteReaderOpen(ByteReader& reader, const char* dosName);
 void ByteReaderOpenMemory(ByteReader& reader, const uint8_t* bytes, size_t size);
 bool ByteReaderIsOpen(const ByteReader& reader);
 
+// Reads that asked for more than the data held, since the process started: a reader that
+// fills in what a file cut short lacks still shows the file, and the converter tells by
+// this that the picture it would write is not all the file's.
+extern uint32_t ShortReads;
+
 // The next byte (0..255), or -1 at the end of the data.
 int ReadByte(ByteReader& reader);
 // Up to `count` bytes into `destination`; returns how many were read (short at the end).

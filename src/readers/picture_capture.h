@@ -43,6 +43,9 @@ struct PictureCaptureRecord {
     bool keepTrueColour = false;
     int trueWidth = 0, trueHeight = 0;
     std::vector<uint8_t> trueColour;
+    // The file's components are 5-bit values, kept widened by 3 bits as the reduction
+    // takes them: the file's own colour is the 5-bit value scaled to 255, to the nearest.
+    bool fiveBitComponents = false;
 };
 extern PictureCaptureRecord PictureCapture;
 

@@ -104,6 +104,7 @@ bool ReadHeader(ReaderContext& context)
     Tga.depth = header[16];
     Tga.descriptor = header[17];
     Tga.pixelBytes = Tga.depth / 8 >= 1 && Tga.depth / 8 <= 4 ? Tga.depth / 8 : 1;
+    PictureCapture.fiveBitComponents = Tga.pixelBytes == 2;
 
     // A file that ends inside its identification field or its colour map holds no pixels:
     // it is as invalid as one with a short header.

@@ -1,9 +1,12 @@
 """The converter tests' helper. `make FOLDER`: small pictures of each kind Pillow writes
 that the readers take. `decode FOLDER FILE...`: each file's first image as RGB into
 FOLDER/N.rgb (width and height as two 32-bit little-endian numbers, then the pixels), or
-nothing when Pillow cannot read it. `jpeg SOURCE TARGET...`: Pillow's own JPEG of each
+nothing when neither Pillow nor netpbm (for the formats Pillow lacks) can read it. `jpeg SOURCE TARGET...`: Pillow's own JPEG of each
 source."""
+import io
+import os
 import struct
+import subprocess
 import sys
 
 from PIL import Image
@@ -65,14 +68,46 @@ def make(folder):
     frames[0].save(f"{folder}/anim.gif", save_all=True, append_images=frames[1:])
 
 
+# netpbm's decoder of each format Pillow does not read (or reads only in part), with the
+# ways of calling it to try in turn: a MacPaint file may carry a MacBinary header of 128
+# bytes before its own 512.
+NETPBM = {
+    ".iff": [["ilbmtoppm"]], ".ilbm": [["ilbmtoppm"]], ".lbm": [["ilbmtoppm"]], ".ham": [["ilbmtoppm"]],
+    ".img": [["gemtopnm"]], ".mac": [["macptopbm"], ["macptopbm", "-extraskip", "128"]],
+    ".tga": [["tgatoppm"]], ".pcx": [["pcxtoppm"]],
+}
+
+
+def netpbm_picture(name):
+    for command in NETPBM.get(os.path.splitext(name)[1].lower(), []):
+        with open(name, "rb") as source:
+            done = subprocess.run(command, stdin=source, capture_output=True)
+        if done.returncode == 0 and done.stdout:
+            return Image.open(io.BytesIO(done.stdout)).convert("RGB")
+    return None
+
+
 def decode(folder, files):
     for n, name in enumerate(files):
+        # "netpbm:FILE": netpbm's picture of it, where the test follows netpbm over Pillow.
+        if name.startswith("netpbm:"):
+            name = name[len("netpbm:"):]
+            rgb = netpbm_picture(name)
+            if rgb is not None:
+                with open(f"{folder}/{n}.rgb", "wb") as out:
+                    out.write(struct.pack("<II", rgb.width, rgb.height) + rgb.tobytes())
+            continue
         try:
             with Image.open(name) as image:
                 image.seek(0)
                 rgb = image.convert("RGB")
         except Exception:
-            continue
+            try:
+                rgb = netpbm_picture(name)
+            except Exception:
+                rgb = None
+            if rgb is None:
+                continue
         with open(f"{folder}/{n}.rgb", "wb") as out:
             out.write(struct.pack("<II", rgb.width, rgb.height) + rgb.tobytes())
 
