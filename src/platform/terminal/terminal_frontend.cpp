@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/config.h"
@@ -189,7 +190,8 @@ private:
     // Events not given to the program yet, oldest first: a press or release reported at a
     // new place waits there until the program has read the pointer at that place.
     std::vector<TerminalEvent> queued_;
-    bool moveAwaitingRead_ = false;
+    bool moveAwaitingRead_ = false, movedAgain_ = false;
+    std::pair<int, int> movedTo_;   // where that move put the driver's pointer
     int readsSinceMove_ = 0;
     std::vector<uint16_t> earlyKeys_;
     std::string output_;
@@ -332,10 +334,20 @@ void TerminalFrontEnd::TakeInput(uint64_t now)
             MouseView after = MouseCurrentView();
             if (event.buttons != after.buttons && (after.x != before.x || after.y != before.y)) {
                 moveAwaitingRead_ = true;
+                movedAgain_ = false;
+                movedTo_ = {after.x, after.y};
                 readsSinceMove_ = 0;
                 break;
             }
         } else if (readsSinceMove_ < 1) {
+            break;
+        } else if (MouseView now = MouseCurrentView(); !movedAgain_ && (now.x != movedTo_.first || now.y != movedTo_.second)) {
+            // The program put the pointer somewhere else meanwhile (the file list puts it on
+            // its cursor when it draws the cursor after a key): the click still belongs where
+            // it was made, so the pointer goes there again first, once.
+            MoveMouse(event.x, event.y);
+            movedAgain_ = true;
+            readsSinceMove_ = 0;
             break;
         }
         moveAwaitingRead_ = false;
@@ -368,14 +380,16 @@ void TerminalFrontEnd::MoveMouse(int x, int y)
     int screenHeight = v.kind == ScreenKind::text ? kTextRows : v.height;
     int px = 0, py = 0;
     AreaToScreenPixel(placed_, screenWidth, screenHeight, areaX, areaY, &px, &py);
-    MouseView mouse = MouseCurrentView();
     if (v.kind == ScreenKind::text) {
-        // Cells to the text screen's pixels (8 x 16), the middle of the cell.
-        px = px * 8 + 4;
-        py = py * 16 + 8;
-        screenWidth = v.width;
-        screenHeight = v.height;
+        // In text modes the driver's coordinates are fixed, 8 x 8 a cell, and it draws the
+        // pointer in the cell under them; a range the program sets only stops the pointer at
+        // its edges (the file list keeps it off the title rows). So the middle of the cell,
+        // which the driver then holds within the range, never the range stretched over the
+        // screen: that moved a click near an edge into the next row or column.
+        MouseMoveTo(px * 8 + 4, py * 8 + 4);
+        return;
     }
+    MouseView mouse = MouseCurrentView();
     MouseMoveTo(PixelToDriver(px, screenWidth, mouse.minX, mouse.maxX), PixelToDriver(py, screenHeight, mouse.minY, mouse.maxY));
 }
 
