@@ -31,6 +31,7 @@ constexpr uint64_t kFrameMs = 33;          // at most 30 pictures a second
 constexpr uint64_t kPumpMs = 16;           // how often busy code looks at the terminal
 constexpr uint64_t kAbortTestPumpMs = 4;
 constexpr uint64_t kAnswerWaitMs = 500;    // how long the questions at start may take
+constexpr int kPressHoldReads = 20;         // the most reads a press waits to be seen
 constexpr int kTextColumns = 80, kTextRows = 25;
 constexpr int kDefaultCellWidth = 10, kDefaultCellHeight = 20;
 
@@ -122,6 +123,7 @@ public:
         if (userWait || now - lastPump_ >= kAbortTestPumpMs) Service(now);
         // This read returns the pointer where Service left it.
         ++readsSinceMove_;
+        ++readsSincePress_;
     }
 
     void InputIdle(bool userWait) override
@@ -193,6 +195,8 @@ private:
     bool moveAwaitingRead_ = false, movedAgain_ = false;
     std::pair<int, int> movedTo_;   // where that move put the driver's pointer
     int readsSinceMove_ = 0;
+    bool pressHeld_ = false;
+    int readsSincePress_ = 0;
     std::vector<uint16_t> earlyKeys_;
     std::string output_;
 
@@ -328,6 +332,11 @@ void TerminalFrontEnd::TakeInput(uint64_t now)
             continue;
         }
         if (event.kind != TerminalEvent::Kind::mouse) continue;
+        // A press stays down until the program has looked at the buttons (their state or
+        // its press count), for a few reads at most: a quick click's press and release may
+        // come in one read, and a program that reads the button state would miss it.
+        if (pressHeld_ && MouseUnseenPresses() != 0 && readsSincePress_ < kPressHoldReads) break;
+        pressHeld_ = false;
         if (!moveAwaitingRead_) {
             MouseView before = MouseCurrentView();
             MoveMouse(event.x, event.y);
@@ -351,7 +360,13 @@ void TerminalFrontEnd::TakeInput(uint64_t now)
             break;
         }
         moveAwaitingRead_ = false;
-        if (event.buttons != MouseCurrentView().buttons) MouseSetButtons(event.buttons);
+        uint8_t held = MouseCurrentView().buttons;
+        if (event.buttons == held) continue;
+        MouseSetButtons(event.buttons);
+        if (event.buttons & ~held) {
+            pressHeld_ = true;
+            readsSincePress_ = 0;
+        }
     }
     queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
