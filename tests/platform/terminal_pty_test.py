@@ -210,6 +210,36 @@ class TextScreen(unittest.TestCase):
             os.kill(terminal.pid, signal.SIGTERM)
             terminal.wait()
 
+    def test_clicks_far_from_the_middle_land_in_the_cells_clicked(self):
+        # The file list keeps the pointer within rows 2-23 and columns 0-78 of the screen;
+        # clicks near those edges must act on the cell under them: a file at the top, one
+        # at the bottom of the second column (their characteristics open), HELP and the
+        # first letter of OPTIONS at the right of the command line. Each click comes as
+        # soon as the Esc that closed the last one is drawn, while the list puts the pointer
+        # back on its cursor after that key: the click must still act where it was made.
+        # Some clicks come as a press and its release in one write, as a quick click over
+        # a slow link or from a tool does: the program must still see the button down.
+        clicks = [(6, 5, "File name: BALLS.GIF", False), (25, 21, "File name: TOPDOWN8.BMP", True),
+                  (68, 23, "SELECT HELP DESIRED", False), (71, 23, "OPTIONS MENU", True)]
+        with tempfile.TemporaryDirectory() as folder:
+            terminal = Terminal(folder, env={"KALEIDON_MOUSE": "1"})
+            terminal.pass_logo()
+            left, top = (COLUMNS - 80) // 2, (ROWS - 25) // 2
+            for column, row, expected, together in clicks:
+                x, y = left + column + 1, top + row + 1
+                press, release = f"\x1b[<0;{x};{y}M".encode(), f"\x1b[<0;{x};{y}m".encode()
+                if together:
+                    terminal.type(press + release, quiet=0.2)
+                else:
+                    terminal.type(press, quiet=0.2)
+                    terminal.type(release, quiet=0.2)
+                self.assertTrue(terminal.pump_until(lambda t: t.shows(expected), 5),
+                                f"a click at column {column}, row {row}: {expected}")
+                terminal.type(b"\x1b", quiet=0.2)
+                self.assertTrue(terminal.pump_until(lambda t: not t.shows(expected), 5), "back to the list")
+            os.kill(terminal.pid, signal.SIGTERM)
+            terminal.wait()
+
 
 def sixel_image(raw, folder):
     """The last sixel image of the stream, decoded by sixel2png."""

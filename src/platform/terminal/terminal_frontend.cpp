@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/config.h"
@@ -30,6 +31,7 @@ constexpr uint64_t kFrameMs = 33;          // at most 30 pictures a second
 constexpr uint64_t kPumpMs = 16;           // how often busy code looks at the terminal
 constexpr uint64_t kAbortTestPumpMs = 4;
 constexpr uint64_t kAnswerWaitMs = 500;    // how long the questions at start may take
+constexpr int kPressHoldReads = 20;         // the most reads a press waits to be seen
 constexpr int kTextColumns = 80, kTextRows = 25;
 constexpr int kDefaultCellWidth = 10, kDefaultCellHeight = 20;
 
@@ -121,6 +123,7 @@ public:
         if (userWait || now - lastPump_ >= kAbortTestPumpMs) Service(now);
         // This read returns the pointer where Service left it.
         ++readsSinceMove_;
+        ++readsSincePress_;
     }
 
     void InputIdle(bool userWait) override
@@ -189,8 +192,11 @@ private:
     // Events not given to the program yet, oldest first: a press or release reported at a
     // new place waits there until the program has read the pointer at that place.
     std::vector<TerminalEvent> queued_;
-    bool moveAwaitingRead_ = false;
+    bool moveAwaitingRead_ = false, movedAgain_ = false;
+    std::pair<int, int> movedTo_;   // where that move put the driver's pointer
     int readsSinceMove_ = 0;
+    bool pressHeld_ = false;
+    int readsSincePress_ = 0;
     std::vector<uint16_t> earlyKeys_;
     std::string output_;
 
@@ -326,20 +332,41 @@ void TerminalFrontEnd::TakeInput(uint64_t now)
             continue;
         }
         if (event.kind != TerminalEvent::Kind::mouse) continue;
+        // A press stays down until the program has looked at the buttons (their state or
+        // its press count), for a few reads at most: a quick click's press and release may
+        // come in one read, and a program that reads the button state would miss it.
+        if (pressHeld_ && MouseUnseenPresses() != 0 && readsSincePress_ < kPressHoldReads) break;
+        pressHeld_ = false;
         if (!moveAwaitingRead_) {
             MouseView before = MouseCurrentView();
             MoveMouse(event.x, event.y);
             MouseView after = MouseCurrentView();
             if (event.buttons != after.buttons && (after.x != before.x || after.y != before.y)) {
                 moveAwaitingRead_ = true;
+                movedAgain_ = false;
+                movedTo_ = {after.x, after.y};
                 readsSinceMove_ = 0;
                 break;
             }
         } else if (readsSinceMove_ < 1) {
             break;
+        } else if (MouseView now = MouseCurrentView(); !movedAgain_ && (now.x != movedTo_.first || now.y != movedTo_.second)) {
+            // The program put the pointer somewhere else meanwhile (the file list puts it on
+            // its cursor when it draws the cursor after a key): the click still belongs where
+            // it was made, so the pointer goes there again first, once.
+            MoveMouse(event.x, event.y);
+            movedAgain_ = true;
+            readsSinceMove_ = 0;
+            break;
         }
         moveAwaitingRead_ = false;
-        if (event.buttons != MouseCurrentView().buttons) MouseSetButtons(event.buttons);
+        uint8_t held = MouseCurrentView().buttons;
+        if (event.buttons == held) continue;
+        MouseSetButtons(event.buttons);
+        if (event.buttons & ~held) {
+            pressHeld_ = true;
+            readsSincePress_ = 0;
+        }
     }
     queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
@@ -368,14 +395,16 @@ void TerminalFrontEnd::MoveMouse(int x, int y)
     int screenHeight = v.kind == ScreenKind::text ? kTextRows : v.height;
     int px = 0, py = 0;
     AreaToScreenPixel(placed_, screenWidth, screenHeight, areaX, areaY, &px, &py);
-    MouseView mouse = MouseCurrentView();
     if (v.kind == ScreenKind::text) {
-        // Cells to the text screen's pixels (8 x 16), the middle of the cell.
-        px = px * 8 + 4;
-        py = py * 16 + 8;
-        screenWidth = v.width;
-        screenHeight = v.height;
+        // In text modes the driver's coordinates are fixed, 8 x 8 a cell, and it draws the
+        // pointer in the cell under them; a range the program sets only stops the pointer at
+        // its edges (the file list keeps it off the title rows). So the middle of the cell,
+        // which the driver then holds within the range, never the range stretched over the
+        // screen: that moved a click near an edge into the next row or column.
+        MouseMoveTo(px * 8 + 4, py * 8 + 4);
+        return;
     }
+    MouseView mouse = MouseCurrentView();
     MouseMoveTo(PixelToDriver(px, screenWidth, mouse.minX, mouse.maxX), PixelToDriver(py, screenHeight, mouse.minY, mouse.maxY));
 }
 
