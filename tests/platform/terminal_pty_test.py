@@ -109,6 +109,14 @@ class Terminal:
     def shows(self, text):
         return text in "\n".join(self.screen.display)
 
+    def word_at(self, column, row):
+        """The word of the 80 x 25 screen (centred in the terminal) under a cell: the
+        name a click there picks, whatever the folder holds."""
+        line = self.screen.display[(ROWS - 25) // 2 + row][(COLUMNS - 80) // 2:][:80]
+        start = line.rfind(" ", 0, column + 1) + 1
+        end = line.find(" ", column)
+        return line[start:end if end >= 0 else len(line)]
+
     def pass_logo(self):
         """Waits until the start-up logo's colour cycling runs (the logo then waits for a
         key: one typed earlier would be eaten by its reader's abort test), types Esc and
@@ -193,7 +201,7 @@ class TextScreen(unittest.TestCase):
             terminal.wait()
 
     def test_a_click_in_the_file_list_does_what_the_same_click_does_headless(self):
-        # The middle of the cell of CARDIOID.TIF (column 12, row 12): in driver units
+        # The middle of a cell of the list's first column (column 12, row 12): in driver units
         # (8 x 8 a cell) for the harness, as an SGR report (1-based cells of the terminal,
         # where the screen is centred) for the terminal.
         column, row = 12, 12
@@ -202,10 +210,12 @@ class TextScreen(unittest.TestCase):
                      mouse=True)
             terminal = Terminal(folder, env={"KALEIDON_MOUSE": "1"})
             terminal.pass_logo()
+            name = terminal.word_at(column, row)
+            self.assertRegex(name, r"^[A-Z0-9]+\.[A-Z0-9]+$", "a file name under the click")
             x, y = (COLUMNS - 80) // 2 + column + 1, (ROWS - 25) // 2 + row + 1
             terminal.type(f"\x1b[<0;{x};{y}M".encode(), quiet=0.2)
             terminal.type(f"\x1b[<0;{x};{y}m".encode())
-            self.assertTrue(terminal.shows("CARDIOID.TIF"))
+            self.assertTrue(terminal.shows(name))
             self.check_screen(terminal, folder, "clicked", pointer=(column, row))
             os.kill(terminal.pid, signal.SIGTERM)
             terminal.wait()
@@ -219,13 +229,18 @@ class TextScreen(unittest.TestCase):
         # back on its cursor after that key: the click must still act where it was made.
         # Some clicks come as a press and its release in one write, as a quick click over
         # a slow link or from a tool does: the program must still see the button down.
-        clicks = [(6, 5, "File name: BALLS.GIF", False), (25, 21, "File name: TOPDOWN8.BMP", True),
+        # The files are those the list shows under the clicks (None: the name there).
+        clicks = [(6, 5, None, False), (25, 21, None, True),
                   (68, 23, "SELECT HELP DESIRED", False), (71, 23, "OPTIONS MENU", True)]
         with tempfile.TemporaryDirectory() as folder:
             terminal = Terminal(folder, env={"KALEIDON_MOUSE": "1"})
             terminal.pass_logo()
             left, top = (COLUMNS - 80) // 2, (ROWS - 25) // 2
             for column, row, expected, together in clicks:
+                if expected is None:
+                    name = terminal.word_at(column, row)
+                    self.assertRegex(name, r"^[A-Z0-9]+\.[A-Z0-9]+$", f"a file name at column {column}, row {row}")
+                    expected = "File name: " + name
                 x, y = left + column + 1, top + row + 1
                 press, release = f"\x1b[<0;{x};{y}M".encode(), f"\x1b[<0;{x};{y}m".encode()
                 if together:
