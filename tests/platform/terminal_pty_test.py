@@ -236,11 +236,13 @@ class TextScreen(unittest.TestCase):
             terminal = Terminal(folder, env={"KALEIDON_MOUSE": "1"})
             terminal.pass_logo()
             left, top = (COLUMNS - 80) // 2, (ROWS - 25) // 2
-            for column, row, expected, together in clicks:
+            # The names as the list first shows them, before any click redraws it.
+            for k, (column, row, expected, together) in enumerate(clicks):
                 if expected is None:
                     name = terminal.word_at(column, row)
                     self.assertRegex(name, r"^[A-Z0-9]+\.[A-Z0-9]+$", f"a file name at column {column}, row {row}")
-                    expected = "File name: " + name
+                    clicks[k] = (column, row, "File name: " + name, together)
+            for column, row, expected, together in clicks:
                 x, y = left + column + 1, top + row + 1
                 press, release = f"\x1b[<0;{x};{y}M".encode(), f"\x1b[<0;{x};{y}m".encode()
                 if together:
