@@ -30,6 +30,8 @@ constexpr uint32_t kBlinkMs = 250;       // the text cursor blinks at 2 Hz
 constexpr uint32_t kAbortTestPumpMs = 4; // how often an abort test looks at the host's queue
 constexpr uint32_t kDelaySliceMs = 10;
 constexpr int kTextColumns = 80, kTextRows = 25;
+// How many pumps a click's release waits at most for the program to see its press.
+constexpr int kReleaseHoldPumps = 20;
 
 // The colour a text cell's attribute writes with, through the attribute palette and the DAC.
 uint32_t TextInkColour(const VideoState& v, int column, int row)
@@ -114,6 +116,11 @@ private:
     int idlePolls_ = 0;
     bool swallowText_ = false;
     uint8_t buttons_ = 0;
+    // A release held back until the program has seen the press before it (for a few
+    // pumps at most): a quick click's press and release may come in one pump, and a program
+    // that reads the button state would miss the click.
+    uint8_t heldRelease_ = 0;
+    int pumpsHeld_ = 0;
     bool hostCursorShown_ = true;
     bool fullScreen_ = false;
     int usableWidth_ = 0, usableHeight_ = 0;     // the desktop's room for the window
@@ -234,6 +241,11 @@ void WindowFrontEnd::Pump()
 {
     if (!open_) return;
     SDL_Event event;
+    if (heldRelease_ && (MouseUnseenPresses() == 0 || ++pumpsHeld_ >= kReleaseHoldPumps)) {
+        buttons_ = static_cast<uint8_t>(buttons_ & ~heldRelease_);
+        heldRelease_ = 0;
+        MouseSetButtons(buttons_);
+    }
     while (open_ && SDL_PollEvent(&event)) Handle(event);
     lastPump_ = SDL_GetTicks();
 }
@@ -273,7 +285,15 @@ void WindowFrontEnd::Handle(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: {
         MoveMouse(event.button.x, event.button.y);
         uint8_t bit = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-        if (bit) {
+        if (bit && event.type == SDL_MOUSEBUTTONUP && MouseUnseenPresses() != 0) {
+            heldRelease_ |= bit;
+            pumpsHeld_ = 0;
+        } else if (bit) {
+            if (heldRelease_ & bit) {
+                // A second press of a button whose release is still held: the release first.
+                heldRelease_ = static_cast<uint8_t>(heldRelease_ & ~bit);
+                MouseSetButtons(static_cast<uint8_t>(buttons_ & ~bit));
+            }
             buttons_ = event.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
             MouseSetButtons(buttons_);
         }
@@ -290,6 +310,7 @@ void WindowFrontEnd::Handle(const SDL_Event& event)
             // A release outside the window never arrives: let the buttons go now.
             if (buttons_) {
                 buttons_ = 0;
+                heldRelease_ = 0;
                 MouseSetButtons(0);
             }
             break;
@@ -335,6 +356,15 @@ void WindowFrontEnd::MoveMouse(int windowX, int windowY)
 
     int pixelX = 0, pixelY = 0;
     AreaToScreenPixel(shown, v.width, v.height, windowX, windowY, &pixelX, &pixelY);
+    if (v.kind == ScreenKind::text && v.width > 0 && v.height > 0) {
+        // In text modes the driver's coordinates are fixed, 8 x 8 a cell, and a range the
+        // program sets only stops the pointer at its edges: the middle of the cell under the
+        // host's pointer, never the range stretched over the screen, which moved a click
+        // near an edge of the file list into the next row or column.
+        const int column = pixelX * kTextColumns / v.width, row = pixelY * kTextRows / v.height;
+        MouseMoveTo(column * 8 + 4, row * 8 + 4);
+        return;
+    }
     MouseView mouse = MouseCurrentView();
     MouseMoveTo(PixelToDriver(pixelX, v.width, mouse.minX, mouse.maxX),
                 PixelToDriver(pixelY, v.height, mouse.minY, mouse.maxY));
