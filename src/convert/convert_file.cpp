@@ -4,6 +4,7 @@
 #include "convert/convert_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +205,26 @@ ConvertOutcome Skipped(const std::string& reason)
     return outcome;
 }
 
+// Today's long extensions of formats the readers take, which a DOS name cannot carry
+// (photo.jpeg is PHOTO~1.JPE there): the converter knows the host name and picks the reader
+// by it. The viewer's own choice by the DOS name stays as it is.
+FileDispatch DispatchByHostName(const std::filesystem::path& input, const std::string& dosName)
+{
+    struct LongExtension {
+        const char* host;
+        const char* dos;
+    };
+    static constexpr LongExtension kLong[] = {
+        {".jpeg", "X.JPG"}, {".jpe", "X.JPG"}, {".jfif", "X.JPG"}, {".tiff", "X.TIF"},
+        {".ilbm", "X.LBM"}, {".hpgl", "X.HPG"}, {".hgl", "X.HPG"}, {".hp", "X.HPG"},
+    };
+    std::string extension = input.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const LongExtension& entry : kLong)
+        if (extension == entry.host) return DispatchFile(entry.dos);
+    return DispatchFile(dosName.c_str());
+}
+
 }  // namespace
 
 ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outputPath, ConvertFormat format)
@@ -229,7 +250,7 @@ ConvertOutcome ConvertFile(const std::string& inputPath, const std::string& outp
     PrepareMachine(input.parent_path().string(), temp);
     const std::string dosName = DosPathOfHost(input.string());
     if (dosName.empty()) return Failed("no DOS name");
-    const FileDispatch dispatch = DispatchFile(dosName.c_str());
+    const FileDispatch dispatch = DispatchByHostName(input, dosName);
     Reader reader = ReaderFor(dispatch.reader);
     if (!reader) return Skipped(dispatch.reader == ReaderChoice::Text ? "not a picture (text)" : "not a picture");
 

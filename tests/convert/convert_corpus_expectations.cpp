@@ -440,6 +440,10 @@ const std::map<std::string, std::vector<CorpusGroup>> kGroups = {
              "bad/kimg__meta_rgba.iff",
              "kimg__cat_ilbm.iff",
          }},
+         // A long extension the converter takes by the host name (.ilbm): no reference here reads RGB8 pictures.
+         {R::kNotCompared, "", {
+             "onyx__rgb8c.ilbm",
+         }},
          // Types the reader does not take: its message.
          {R::kFailed, "Invalid IFF/LBM file", {
              "gen-netpbm__bricks-dc555.lbm",
@@ -448,11 +452,6 @@ const std::map<std::string, std::vector<CorpusGroup>> kGroups = {
          // Not one of the extensions the readers take: skipped, as the viewer leaves them (a .jpeg name is no DOS name of a JPEG file).
          {R::kSkipped, "not a picture (text)", {
              "onyx__crater.ham",
-         }},
-         // Not one of the extensions the readers take: skipped, as the viewer leaves them (a .jpeg name is no DOS name of a JPEG file).
-         {R::kSkipped, "not a picture", {
-             "onyx__rgb8c.ilbm",
-             "onyx__rockdudes.ilbm",
          }},
      }},
     {"img",
@@ -510,9 +509,6 @@ const std::map<std::string, std::vector<CorpusGroup>> kGroups = {
              "vk2bea__R+S-analyzer.hpgl",
              "vk2bea__space-shuttle.hpgl",
              "vk2bea__tektronix.hpgl",
-         }},
-         // Not one of the extensions the readers take: skipped, as the viewer leaves them (a .jpeg name is no DOS name of a JPEG file).
-         {R::kSkipped, "not a picture (text)", {
              "hp2xx__acad.hp",
              "hp2xx__arcs.hp",
              "hp2xx__ascii.hp",
@@ -565,43 +561,21 @@ const std::map<std::string, std::vector<CorpusGroup>> kGroups = {
              "bad/pillow__invalid-exif.jpg",
              "bad/pillow__sugarshack_bad_mpo_header.jpg",
              "bad/serenity__gradient_empty_icc.jpg",
-         }},
-         // Not one of the extensions the readers take: skipped, as the viewer leaves them (a .jpeg name is no DOS name of a JPEG file).
-         {R::kSkipped, "not a picture", {
              "bad/gdkpixbuf__valid.1.jpeg",
              "bad/gdkpixbuf__valid.2.jpeg",
-             "bad/imagers__oss-fuzz-36829.jpeg",
              "bad/libgd__conv_test.jpeg",
-             "bad/libgd__truncated.jpeg",
              "bad/wuffs__hippopotamus-bad-comment-length.jpeg",
-             "bad/wuffs__peacock.default.truncated.jpeg",
-             "gdkpixbuf__icc-profile.jpeg",
-             "libgd__php_bug_67325.jpeg",
-             "wuffs__bricks-color.jpeg",
-             "wuffs__bricks-gray.jpeg",
-             "wuffs__harvesters.jpeg",
-             "wuffs__hibiscus.regular.jpeg",
-             "wuffs__hippopotamus.jpeg",
-             "wuffs__mona-lisa.21x32.q50.jpeg",
-             "wuffs__mona-lisa.21x32.q90.jpeg",
-             "wuffs__peacock.optimize.jpeg",
-             "wuffs__peacock.progressive.jpeg",
-             "wuffs__peacock.progressive.scan000.jpeg",
-             "wuffs__peacock.progressive.scan001.jpeg",
-             "wuffs__peacock.progressive.scan002.jpeg",
-             "wuffs__peacock.progressive.scan003.jpeg",
-             "wuffs__peacock.progressive.scan004.jpeg",
-             "wuffs__peacock.progressive.scan005.jpeg",
-             "wuffs__peacock.progressive.scan006.jpeg",
-             "wuffs__peacock.q99.jpeg",
-             "wuffs__peacock.s-very-weird.jpeg",
-             "wuffs__pjw-thumbnail.jpeg",
          }},
          // Progressive files of only their first scans: libjpeg's and Pillow's partial pictures differ in what they fill.
          {R::kDiffers, "", {
              "corkami__progressive_scan1.jpg",
              "corkami__progressive_scan2.jpg",
              "corkami__progressive_scan3.jpg",
+             "wuffs__peacock.progressive.scan000.jpeg",
+             "wuffs__peacock.progressive.scan001.jpeg",
+             "wuffs__peacock.progressive.scan002.jpeg",
+             "wuffs__peacock.progressive.scan003.jpeg",
+             "wuffs__peacock.progressive.scan004.jpeg",
          }},
          // Types the reader does not take: its message.
          {R::kFailed, "Premature EOF in JPEG file", {
