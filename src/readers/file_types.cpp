@@ -44,6 +44,9 @@ constexpr DispatchRule kRules[] = {
     {".BMP", ReaderChoice::Bmp, ImageKind::Bmp},
     {".TGA", ReaderChoice::Tga, ImageKind::Tga},
     {".JPG", ReaderChoice::Jpeg, ImageKind::Jpeg},
+    // Today's photo.jpeg and photo.jfif, whose 8.3 aliases end in .JPE and .JFI.
+    {".JPE", ReaderChoice::Jpeg, ImageKind::Jpeg},
+    {".JFI", ReaderChoice::Jpeg, ImageKind::Jpeg},
     // Last, so that no name another rule took before changes reader.
     {".PNG", ReaderChoice::Png, ImageKind::Png},
 };

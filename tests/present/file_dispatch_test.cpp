@@ -43,7 +43,8 @@ TEST(FileDispatchTest, TheFirstTextFoundAnywhereInTheNameDecides)
         {"x.png", ReaderChoice::Png, ImageKind::Png},
         {"X.DAT", ReaderChoice::NotSupported, ImageKind::None},
         {"X.SYS", ReaderChoice::NotSupported, ImageKind::None},
-        {"X.JPE", ReaderChoice::NotSupported, ImageKind::None},
+        {"X.JPE", ReaderChoice::Jpeg, ImageKind::Jpeg},          // photo.jpeg's alias
+        {"HOL~K3P2.JFI", ReaderChoice::Jpeg, ImageKind::Jpeg},   // photo.jfif's alias
         {"GIF", ReaderChoice::NotSupported, ImageKind::None},
         {"", ReaderChoice::NotSupported, ImageKind::None},
         // Order: the earlier text wins wherever it stands in the name.
