@@ -94,12 +94,23 @@ constexpr time_t kSettledSeconds = 2;
 constexpr long kSettledNanoseconds = 50'000'000;
 constexpr size_t kCachedFolders = 32;
 
+// A folder's table, with the names it was made from in the order the folder gave them. A
+// table read too soon after the folder changed is kept too, but not trusted on its time:
+// it serves again only once the folder has been read and gives the same names, which
+// spares working out the aliases again (the program's own start changes the folders it
+// reads, and a shared temporary folder changes all the time).
 struct CachedFolder {
     std::string hostFolder;
     dev_t device;
     ino_t inode;
     timespec modified;
+    bool settled;
+    std::vector<std::string> listed;
     std::shared_ptr<const FolderNames> names;
+    // The table before, for a folder that changed and changed back (a file made and
+    // deleted again, as the program's own probe of its folder does).
+    std::vector<std::string> listedBefore;
+    std::shared_ptr<const FolderNames> namesBefore;
 };
 std::list<CachedFolder> cache;   // most recently used first
 
@@ -211,13 +222,15 @@ std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder
     struct stat folderStat {};
     if (stat(hostFolder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) return nullptr;
 
+    CachedFolder previous{};
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->hostFolder != hostFolder) continue;
-        if (it->device == folderStat.st_dev && it->inode == folderStat.st_ino &&
-            SameTime(it->modified, folderStat.st_mtim)) {
+        const bool sameFolder = it->device == folderStat.st_dev && it->inode == folderStat.st_ino;
+        if (sameFolder && it->settled && SameTime(it->modified, folderStat.st_mtim)) {
             cache.splice(cache.begin(), cache, it);
             return cache.front().names;
         }
+        if (sameFolder) previous = std::move(*it);
         cache.erase(it);
         break;
     }
@@ -234,14 +247,29 @@ std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder
     }
     closedir(folder);
 
-    auto names = std::make_shared<const FolderNames>(AssignShortNames(std::move(hostNames), AliasesGiven(hostFolder)));
-    AliasMemory& given = aliasesGiven[hostFolder];
-    for (const DosNameEntry& entry : *names)
-        if (entry.dosName != UpperAscii(entry.hostName)) given[entry.hostName] = entry.dosName;
-    if (Settled(folderStat.st_mtim, listed)) {
-        cache.push_front(CachedFolder{hostFolder, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim, names});
-        if (cache.size() > kCachedFolders) cache.pop_back();
+    // The same names give the same table: the aliases shown are remembered, so working
+    // them out again would give them back.
+    CachedFolder fresh{hostFolder, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim,
+                       Settled(folderStat.st_mtim, listed), std::move(hostNames), nullptr, {}, nullptr};
+    if (previous.names && previous.listed == fresh.listed) {
+        fresh.names = previous.names;
+        fresh.listedBefore = std::move(previous.listedBefore);
+        fresh.namesBefore = previous.namesBefore;
+    } else if (previous.namesBefore && previous.listedBefore == fresh.listed) {
+        fresh.names = previous.namesBefore;
+        fresh.listedBefore = std::move(previous.listed);
+        fresh.namesBefore = previous.names;
+    } else {
+        fresh.names = std::make_shared<const FolderNames>(AssignShortNames(fresh.listed, AliasesGiven(hostFolder)));
+        AliasMemory& given = aliasesGiven[hostFolder];
+        for (const DosNameEntry& entry : *fresh.names)
+            if (entry.dosName != UpperAscii(entry.hostName)) given[entry.hostName] = entry.dosName;
+        fresh.listedBefore = std::move(previous.listed);
+        fresh.namesBefore = previous.names;
     }
+    std::shared_ptr<const FolderNames> names = fresh.names;
+    cache.push_front(std::move(fresh));
+    if (cache.size() > kCachedFolders) cache.pop_back();
     return names;
 }
 
