@@ -1,5 +1,8 @@
 #include "platform/builtin_forms.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr uint64_t kC1 = 0x87C37B91114253D5ull, kC2 = 0x4CF5AD432745937Full;
@@ -25,6 +28,16 @@ uint64_t Word(const uint8_t* p, size_t count)
     return word;
 }
 
+uint64_t WholeWord(const uint8_t* p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+    return Word(p, 8);
+}
+
 uint64_t Step(uint64_t h, uint64_t word)
 {
     word *= kC1;
@@ -41,7 +54,7 @@ uint64_t ContentHash(const void* bytes, size_t size, uint64_t seed)
     const auto* p = static_cast<const uint8_t*>(bytes);
     uint64_t h = Step(seed, size);
     size_t at = 0;
-    for (; at + 8 <= size; at += 8) h = Step(h, Word(p + at, 8));
+    for (; at + 8 <= size; at += 8) h = Step(h, WholeWord(p + at));
     if (at < size) h = Step(h, Word(p + at, size - at) ^ 0x80ull << 56);
     return Finish(h);
 }

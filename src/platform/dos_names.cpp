@@ -25,12 +25,13 @@ char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 // The characters an alias is made from: upper case, blanks and dots gone, anything DOS
 // would refuse turned into '_'. A multi-byte UTF-8 character counts as one character, so
-// "café" becomes CAF_ rather than CAF__.
-std::string AliasCharacters(std::string_view part)
+// "café" becomes CAF_ rather than CAF__. Only the first `limit` are ever used.
+std::string AliasCharacters(std::string_view part, size_t limit)
 {
     std::string out;
     bool afterHighByte = false;
     for (char ch : part) {
+        if (out.size() >= limit) break;
         auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80) {
             bool continuation = c < 0xC0 && afterHighByte;
@@ -192,9 +193,9 @@ std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames, c
         if (!entry.dosName.empty()) continue;
         const std::string& name = entry.hostName;
         size_t dot = name.rfind('.');
-        std::string base = AliasCharacters(std::string_view(name).substr(0, dot));
+        std::string base = AliasCharacters(std::string_view(name).substr(0, dot), kAliasPrefix);
         std::string extension;
-        if (dot != std::string::npos) extension = AliasCharacters(std::string_view(name).substr(dot + 1)).substr(0, 3);
+        if (dot != std::string::npos) extension = AliasCharacters(std::string_view(name).substr(dot + 1), 3);
         if (base.empty()) base = "_";
         for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
             std::string alias = AliasCandidate(name, base, extension, attempt);
