@@ -113,12 +113,22 @@ struct CachedFolder {
     std::vector<std::string> listedBefore;
     std::shared_ptr<const FolderNames> namesBefore;
 };
-std::list<CachedFolder> cache;   // most recently used first
+// Both tables live until the program ends and are never taken apart: at the end that is
+// thousands of names freed one by one for nothing.
+std::list<CachedFolder>& Cache()   // most recently used first
+{
+    static auto* const folders = new std::list<CachedFolder>;
+    return *folders;
+}
 
 // Every alias handed out in this run, by folder and host name. A name that lost a clash
 // keeps the alias it was shown under even when the name it clashed with goes away: the
 // program acts on marked names one after another, and the next one must still be there.
-std::unordered_map<std::string, AliasMemory> aliasesGiven;
+std::unordered_map<std::string, AliasMemory>& AliasTable()
+{
+    static auto* const table = new std::unordered_map<std::string, AliasMemory>;
+    return *table;
+}
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -214,8 +224,8 @@ std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames, c
 
 const AliasMemory* AliasesGiven(const std::string& hostFolder)
 {
-    auto it = aliasesGiven.find(hostFolder);
-    return it == aliasesGiven.end() ? nullptr : &it->second;
+    auto it = AliasTable().find(hostFolder);
+    return it == AliasTable().end() ? nullptr : &it->second;
 }
 
 std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder)
@@ -224,6 +234,7 @@ std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder
     if (stat(hostFolder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) return nullptr;
 
     CachedFolder previous{};
+    std::list<CachedFolder>& cache = Cache();
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->hostFolder != hostFolder) continue;
         const bool sameFolder = it->device == folderStat.st_dev && it->inode == folderStat.st_ino;
@@ -262,7 +273,7 @@ std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder
         fresh.namesBefore = previous.names;
     } else {
         fresh.names = std::make_shared<const FolderNames>(AssignShortNames(fresh.listed, AliasesGiven(hostFolder)));
-        AliasMemory& given = aliasesGiven[hostFolder];
+        AliasMemory& given = AliasTable()[hostFolder];
         for (const DosNameEntry& entry : *fresh.names)
             if (entry.dosName != UpperAscii(entry.hostName)) given[entry.hostName] = entry.dosName;
         fresh.listedBefore = std::move(previous.listed);
