@@ -1,11 +1,12 @@
 // Saving a 1280 x 1024 screen of a photograph (mode 107h, 256 colours with error
 // diffusion; bench/screen_bench_picture.py) with the GIF and JPEG writers, from video
-// memory through the banked window into memory. Peers: giflib encoding the same pixels
-// with EGifPutLine (here), and cjpeg compressing the same RGB at the same quality
-// (bench/compare).
+// memory through the banked window into memory. Peers, in process too: giflib encoding the
+// same pixels with EGifPutLine, and libjpeg compressing the same RGB at the same quality
+// with cjpeg's defaults into memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>   // after <cstdio>, which it needs
 
 #include "core/display_state.h"
 #include "core/image_records.h"
@@ -36,7 +39,7 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
-constexpr int kJpegQuality = 75;   // the writer's default; bench/compare gives cjpeg the same
+constexpr int kJpegQuality = 75;   // the writer's default, and cjpeg's
 
 struct Screen {
     ScreenPalette palette{};
@@ -147,6 +150,50 @@ void JpegWrite1280x1024(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(JpegWrite1280x1024)->Unit(benchmark::kMillisecond);
+
+// libjpeg compressing the screen's RGB (c x 255 / 63), made before the clock starts, as cjpeg
+// would from a PPM of it: cjpeg's defaults (4:2:0, the slow exact DCT, fixed Huffman
+// tables) at the same quality, into memory.
+void LibjpegWrite1280x1024(benchmark::State& state)
+{
+    const Screen& screen = TheScreen();
+    if (screen.pixels.empty()) {
+        state.SkipWithError("python3-pil is not installed");
+        return;
+    }
+    std::vector<JSAMPLE> rgb(size_t{kWidth} * kHeight * 3);
+    for (size_t i = 0; i < size_t{kWidth} * kHeight; ++i)
+        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = static_cast<JSAMPLE>(screen.palette.rgb[screen.pixels[i]][c] * 255 / 63);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr error;
+        cinfo.err = jpeg_std_error(&error);
+        jpeg_create_compress(&cinfo);
+        unsigned char* out = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&cinfo, &out, &size);
+        cinfo.image_width = kWidth;
+        cinfo.image_height = kHeight;
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, kJpegQuality, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = &rgb[size_t{cinfo.next_scanline} * kWidth * 3];
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        bytes = size;
+        benchmark::DoNotOptimize(out);
+        std::free(out);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(LibjpegWrite1280x1024)->Unit(benchmark::kMillisecond);
 
 void PngEncode1280x1024(benchmark::State& state)
 {

@@ -28,18 +28,26 @@ Console& C()
     return console;
 }
 
+// The adapter's state lives as long as the program, in one place: looked up once, as
+// the console touches it for every character it writes.
+VideoState& Video()
+{
+    static VideoState& state = MutableVideoState();
+    return state;
+}
+
 uint8_t* Cell(int column, int row)   // 1-based screen coordinates
 {
-    return MutableVideoState().textMemory.data() + ((row - 1) * kColumns + (column - 1)) * 2;
+    return Video().textMemory.data() + ((row - 1) * kColumns + (column - 1)) * 2;
 }
 
 // The cursor lives in the video state (the BIOS keeps it), in 0-based screen cells.
-int ScreenX() { return CurrentVideoState().cursorColumn + 1; }
-int ScreenY() { return CurrentVideoState().cursorRow + 1; }
+int ScreenX() { return Video().cursorColumn + 1; }
+int ScreenY() { return Video().cursorRow + 1; }
 void SetScreenCursor(int x, int y)
 {
-    MutableVideoState().cursorColumn = x - 1;
-    MutableVideoState().cursorRow = y - 1;
+    Video().cursorColumn = x - 1;
+    Video().cursorRow = y - 1;
 }
 
 void ScrollWindowUp()
@@ -64,7 +72,7 @@ void Bell()
 // the foreground colour on colour 0 at its cell: 8 x 16 cells, 8 x 8 in mode 13h.
 void DrawGraphicsCell(int x, int y, unsigned char ch, uint8_t attribute)
 {
-    VideoState& s = MutableVideoState();
+    VideoState& s = Video();
     const BitmapFont& font = s.height <= 200 ? GraphicsFont8x8() : TextFont8x16();
     const uint8_t* glyph = font.Glyph(ch);
     uint8_t colour = attribute & 0x0F;
@@ -99,7 +107,7 @@ void WriteOne(unsigned char ch)
     default:
         Cell(x, y)[0] = ch;
         Cell(x, y)[1] = c.attribute;
-        if (CurrentVideoState().kind != ScreenKind::text) DrawGraphicsCell(x, y, ch, c.attribute);
+        if (Video().kind != ScreenKind::text) DrawGraphicsCell(x, y, ch, c.attribute);
         ++x;
         break;
     }
@@ -202,7 +210,7 @@ void ConsoleGetInfo(ConsoleInfo* info)
 
 void ConsoleSetCursorType(CursorShape shape)
 {
-    VideoState& s = MutableVideoState();
+    VideoState& s = Video();
     s.cursorVisible = shape != kNoCursor;
     s.cursorBlock = shape == kSolidCursor;
     MarkScreenChanged();

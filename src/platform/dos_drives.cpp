@@ -124,6 +124,15 @@ bool DosPartsOf(const std::string& base, const std::vector<std::string>& hostPar
     for (size_t i = 0; i < hostParts.size(); ++i) {
         const std::string& hostName = hostParts[i];
         if (hostName[0] == '.') return false;
+        // A name DOS can show as it is, in capitals, is always its own DOS name: a real
+        // 8.3 name keeps its name, and of its case twins it comes first in byte order. Its
+        // folder need not be read for it (the run's temporary folder is named so).
+        if (IsShortName(hostName) && hostName == UpperAscii(hostName)) {
+            if (!IsHostDirectory(folder)) return false;
+            parts.push_back(PathPart{hostName, hostName});
+            folder = JoinHost(folder, hostName);
+            continue;
+        }
         auto names = ReadFolderNames(folder);
         if (!names) return false;
         const DosNameEntry* entry = FindHostName(*names, hostName);
@@ -351,8 +360,24 @@ void DosReset(const std::string& programHostPath)
     if (!programHostPath.empty()) needed.push_back(std::filesystem::path(NormalHostPath(programHostPath)).parent_path().string());
     needed.push_back(TempHostFolder());
     if (!workingFolder.empty()) needed.push_back(NormalHostPath(workingFolder));
-    for (const std::string& folder : needed) {
-        if (folder.empty() || !IsHostDirectory(folder) || !DosPathOfHost(folder).empty()) continue;
+    // The working folder comes last, so that where it was found stays true after the loop
+    // and its folders need not be read again for it.
+    int workingDrive = -1;
+    std::vector<PathPart> workingParts;
+    for (size_t i = 0; i < needed.size(); ++i) {
+        const std::string& folder = needed[i];
+        if (folder.empty() || !IsHostDirectory(folder)) continue;
+        int drive = -1;
+        std::string base;
+        std::vector<std::string> hostParts;
+        std::vector<PathPart> parts;
+        if (LocateHost(NormalHostPath(folder), drive, base, hostParts) && DosPartsOf(base, hostParts, parts)) {
+            if (!workingFolder.empty() && i + 1 == needed.size()) {
+                workingDrive = drive;
+                workingParts = std::move(parts);
+            }
+            continue;
+        }
         for (int letter = kDriveCount - 1; letter >= 0; --letter) {
             if (drives[letter].mapped) continue;
             MapDrive(letter, folder);
@@ -367,14 +392,16 @@ void DosReset(const std::string& programHostPath)
             break;
         }
     }
-    int drive = -1;
-    std::string base;
-    std::vector<std::string> hostParts;
-    std::vector<PathPart> parts;
-    if (!workingFolder.empty() && LocateHost(NormalHostPath(workingFolder), drive, base, hostParts) &&
-        DosPartsOf(base, hostParts, parts)) {
-        currentDrive = drive;
-        drives[drive].current = std::move(parts);
+    if (workingDrive < 0 && !workingFolder.empty()) {
+        std::string base;
+        std::vector<std::string> hostParts;
+        if (!LocateHost(NormalHostPath(workingFolder), workingDrive, base, hostParts) ||
+            !DosPartsOf(base, hostParts, workingParts))
+            workingDrive = -1;
+    }
+    if (workingDrive >= 0) {
+        currentDrive = workingDrive;
+        drives[workingDrive].current = std::move(workingParts);
     }
 }
 

@@ -25,12 +25,13 @@ char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 // The characters an alias is made from: upper case, blanks and dots gone, anything DOS
 // would refuse turned into '_'. A multi-byte UTF-8 character counts as one character, so
-// "café" becomes CAF_ rather than CAF__.
-std::string AliasCharacters(std::string_view part)
+// "café" becomes CAF_ rather than CAF__. Only the first `limit` are ever used.
+std::string AliasCharacters(std::string_view part, size_t limit)
 {
     std::string out;
     bool afterHighByte = false;
     for (char ch : part) {
+        if (out.size() >= limit) break;
         auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80) {
             bool continuation = c < 0xC0 && afterHighByte;
@@ -94,19 +95,40 @@ constexpr time_t kSettledSeconds = 2;
 constexpr long kSettledNanoseconds = 50'000'000;
 constexpr size_t kCachedFolders = 32;
 
+// A folder's table, with the names it was made from in the order the folder gave them. A
+// table read too soon after the folder changed is kept too, but not trusted on its time:
+// it serves again only once the folder has been read and gives the same names, which
+// spares working out the aliases again (the program's own start changes the folders it
+// reads, and a shared temporary folder changes all the time).
 struct CachedFolder {
     std::string hostFolder;
     dev_t device;
     ino_t inode;
     timespec modified;
+    bool settled;
+    std::vector<std::string> listed;
     std::shared_ptr<const FolderNames> names;
+    // The table before, for a folder that changed and changed back (a file made and
+    // deleted again, as the program's own probe of its folder does).
+    std::vector<std::string> listedBefore;
+    std::shared_ptr<const FolderNames> namesBefore;
 };
-std::list<CachedFolder> cache;   // most recently used first
+// Both tables live until the program ends and are never taken apart: at the end that is
+// thousands of names freed one by one for nothing.
+std::list<CachedFolder>& Cache()   // most recently used first
+{
+    static auto* const folders = new std::list<CachedFolder>;
+    return *folders;
+}
 
 // Every alias handed out in this run, by folder and host name. A name that lost a clash
 // keeps the alias it was shown under even when the name it clashed with goes away: the
 // program acts on marked names one after another, and the next one must still be there.
-std::unordered_map<std::string, AliasMemory> aliasesGiven;
+std::unordered_map<std::string, AliasMemory>& AliasTable()
+{
+    static auto* const table = new std::unordered_map<std::string, AliasMemory>;
+    return *table;
+}
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -181,9 +203,9 @@ std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames, c
         if (!entry.dosName.empty()) continue;
         const std::string& name = entry.hostName;
         size_t dot = name.rfind('.');
-        std::string base = AliasCharacters(std::string_view(name).substr(0, dot));
+        std::string base = AliasCharacters(std::string_view(name).substr(0, dot), kAliasPrefix);
         std::string extension;
-        if (dot != std::string::npos) extension = AliasCharacters(std::string_view(name).substr(dot + 1)).substr(0, 3);
+        if (dot != std::string::npos) extension = AliasCharacters(std::string_view(name).substr(dot + 1), 3);
         if (base.empty()) base = "_";
         for (uint32_t attempt = 0; attempt < kAttempts; ++attempt) {
             std::string alias = AliasCandidate(name, base, extension, attempt);
@@ -202,8 +224,8 @@ std::vector<DosNameEntry> AssignShortNames(std::vector<std::string> hostNames, c
 
 const AliasMemory* AliasesGiven(const std::string& hostFolder)
 {
-    auto it = aliasesGiven.find(hostFolder);
-    return it == aliasesGiven.end() ? nullptr : &it->second;
+    auto it = AliasTable().find(hostFolder);
+    return it == AliasTable().end() ? nullptr : &it->second;
 }
 
 std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder)
@@ -211,13 +233,16 @@ std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder
     struct stat folderStat {};
     if (stat(hostFolder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode)) return nullptr;
 
+    CachedFolder previous{};
+    std::list<CachedFolder>& cache = Cache();
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->hostFolder != hostFolder) continue;
-        if (it->device == folderStat.st_dev && it->inode == folderStat.st_ino &&
-            SameTime(it->modified, folderStat.st_mtim)) {
+        const bool sameFolder = it->device == folderStat.st_dev && it->inode == folderStat.st_ino;
+        if (sameFolder && it->settled && SameTime(it->modified, folderStat.st_mtim)) {
             cache.splice(cache.begin(), cache, it);
             return cache.front().names;
         }
+        if (sameFolder) previous = std::move(*it);
         cache.erase(it);
         break;
     }
@@ -234,14 +259,29 @@ std::shared_ptr<const FolderNames> ReadFolderNames(const std::string& hostFolder
     }
     closedir(folder);
 
-    auto names = std::make_shared<const FolderNames>(AssignShortNames(std::move(hostNames), AliasesGiven(hostFolder)));
-    AliasMemory& given = aliasesGiven[hostFolder];
-    for (const DosNameEntry& entry : *names)
-        if (entry.dosName != UpperAscii(entry.hostName)) given[entry.hostName] = entry.dosName;
-    if (Settled(folderStat.st_mtim, listed)) {
-        cache.push_front(CachedFolder{hostFolder, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim, names});
-        if (cache.size() > kCachedFolders) cache.pop_back();
+    // The same names give the same table: the aliases shown are remembered, so working
+    // them out again would give them back.
+    CachedFolder fresh{hostFolder, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim,
+                       Settled(folderStat.st_mtim, listed), std::move(hostNames), nullptr, {}, nullptr};
+    if (previous.names && previous.listed == fresh.listed) {
+        fresh.names = previous.names;
+        fresh.listedBefore = std::move(previous.listedBefore);
+        fresh.namesBefore = previous.namesBefore;
+    } else if (previous.namesBefore && previous.listedBefore == fresh.listed) {
+        fresh.names = previous.namesBefore;
+        fresh.listedBefore = std::move(previous.listed);
+        fresh.namesBefore = previous.names;
+    } else {
+        fresh.names = std::make_shared<const FolderNames>(AssignShortNames(fresh.listed, AliasesGiven(hostFolder)));
+        AliasMemory& given = AliasTable()[hostFolder];
+        for (const DosNameEntry& entry : *fresh.names)
+            if (entry.dosName != UpperAscii(entry.hostName)) given[entry.hostName] = entry.dosName;
+        fresh.listedBefore = std::move(previous.listed);
+        fresh.namesBefore = previous.names;
     }
+    std::shared_ptr<const FolderNames> names = fresh.names;
+    cache.push_front(std::move(fresh));
+    if (cache.size() > kCachedFolders) cache.pop_back();
     return names;
 }
 

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
+
+#include "platform/builtin_forms.h"
 
 namespace {
 
@@ -467,14 +470,105 @@ StrokeFont LoadStrokeOrStandIn(const char* path)
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kText16 = "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
+constexpr const char* kText16Supplement = "/usr/share/consolefonts/FullGreek-VGA16.psf.gz";
+constexpr const char* kGraphics8 = "/usr/share/consolefonts/Uni2-VGA8.psf.gz";
+constexpr const char* kGraphics8Supplement = "/usr/share/consolefonts/FullGreek-VGA8.psf.gz";
+
+// A hash of the files' bytes as stored (compressed), in turn; 0 when one cannot be read.
+uint64_t FilesKey(std::initializer_list<const char*> paths)
+{
+    uint64_t key = 0;
+    std::vector<uint8_t> bytes;
+    for (const char* path : paths) {
+        std::FILE* file = std::fopen(path, "rb");
+        if (!file) return 0;
+        bytes.clear();
+        std::array<uint8_t, 16384> chunk;
+        size_t got = 0;
+        while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 && bytes.size() <= kMaxFontFileBytes)
+            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+        bool failed = std::ferror(file) != 0;
+        std::fclose(file);
+        if (failed || bytes.size() > kMaxFontFileBytes) return 0;
+        key = ContentHash(bytes.data(), bytes.size(), key);
+    }
+    return key == 0 ? 1 : key;
+}
+
+// The copy built into the program of a font composed from files whose bytes give `key`.
+bool BuiltinFont(const char* kind, uint64_t key, int height, BitmapFont& font)
+{
+    const BuiltinForm* form = key ? FindBuiltinForm(kind, key) : nullptr;
+    if (!form || form->size != 2 + 256 * static_cast<size_t>(height) || form->bytes[1] != height ||
+        form->bytes[0] == 0 || form->bytes[0] > 8)
+        return false;
+    font.width = form->bytes[0];
+    font.height = height;
+    font.rows.assign(form->bytes + 2, form->bytes + form->size);
+    return true;
+}
+
+}  // namespace
+
+uint64_t TextFontKey() { return FilesKey({kText16, kText16Supplement}); }
+
+uint64_t GraphicsFontKey() { return FilesKey({kGraphics8, kGraphics8Supplement, kText16, kText16Supplement}); }
+
+std::vector<uint8_t> FontFormBytes(const BitmapFont& font)
+{
+    std::vector<uint8_t> bytes(2 + font.rows.size());
+    bytes[0] = static_cast<uint8_t>(font.width);
+    bytes[1] = static_cast<uint8_t>(font.height);
+    std::copy(font.rows.begin(), font.rows.end(), bytes.begin() + 2);
+    return bytes;
+}
+
+bool ComposeTextFont8x16(BitmapFont& font)
+{
+    Cp437Glyphs glyphs;
+    if (!LoadComposedFont(kText16, kText16Supplement, 16, glyphs)) {
+        font = StandInBitmapFont(16);
+        return false;
+    }
+    font = ToBitmapFont(glyphs);
+    return true;
+}
+
+bool ComposeGraphicsFont8x8(BitmapFont& font)
+{
+    Cp437Glyphs glyphs;
+    if (!LoadComposedFont(kGraphics8, kGraphics8Supplement, 8, glyphs)) {
+        font = StandInBitmapFont(8);
+        return false;
+    }
+    // The 8 x 8 faces draw most of the Greek letters and signs of E0h-EFh wrongly (their
+    // tables send alpha to a sharp s, pi to a triple bar...): those, and whatever the faces
+    // lack, are the 8 x 16 glyphs halved, each row pair merged.
+    const BitmapFont& tall = TextFont8x16();
+    if (tall.height == 16) {
+        for (int code = 0; code < 256; ++code) {
+            if (glyphs.found[code] && (code < 0xE0 || code > 0xEF)) continue;
+            const uint8_t* source = tall.Glyph(static_cast<uint8_t>(code));
+            for (int r = 0; r < 8; ++r) glyphs.rows[code * 8 + r] = source[2 * r] | source[2 * r + 1];
+            glyphs.found[code] = true;
+        }
+    }
+    font = ToBitmapFont(glyphs);
+    return true;
+}
+
+// Composing a font means inflating and searching its files: at a start, where the text
+// screen and the logo's text want both fonts, that was a good part of the program's own
+// work. The copies the build made serve while the files are the ones it read.
 const BitmapFont& TextFont8x16()
 {
     static const BitmapFont font = [] {
-        Cp437Glyphs glyphs;
-        if (!LoadComposedFont("/usr/share/consolefonts/Uni2-VGA16.psf.gz",
-                              "/usr/share/consolefonts/FullGreek-VGA16.psf.gz", 16, glyphs))
-            return StandInBitmapFont(16);
-        return ToBitmapFont(glyphs);
+        BitmapFont built;
+        if (!BuiltinFont(kTextFontForm, TextFontKey(), 16, built)) ComposeTextFont8x16(built);
+        return built;
     }();
     return font;
 }
@@ -482,23 +576,9 @@ const BitmapFont& TextFont8x16()
 const BitmapFont& GraphicsFont8x8()
 {
     static const BitmapFont font = [] {
-        Cp437Glyphs glyphs;
-        if (!LoadComposedFont("/usr/share/consolefonts/Uni2-VGA8.psf.gz",
-                              "/usr/share/consolefonts/FullGreek-VGA8.psf.gz", 8, glyphs))
-            return StandInBitmapFont(8);
-        // The 8 x 8 faces draw most of the Greek letters and signs of E0h-EFh wrongly (their
-        // tables send alpha to a sharp s, pi to a triple bar...): those, and whatever the faces
-        // lack, are the 8 x 16 glyphs halved, each row pair merged.
-        const BitmapFont& tall = TextFont8x16();
-        if (tall.height == 16) {
-            for (int code = 0; code < 256; ++code) {
-                if (glyphs.found[code] && (code < 0xE0 || code > 0xEF)) continue;
-                const uint8_t* source = tall.Glyph(static_cast<uint8_t>(code));
-                for (int r = 0; r < 8; ++r) glyphs.rows[code * 8 + r] = source[2 * r] | source[2 * r + 1];
-                glyphs.found[code] = true;
-            }
-        }
-        return ToBitmapFont(glyphs);
+        BitmapFont built;
+        if (!BuiltinFont(kGraphicsFontForm, GraphicsFontKey(), 8, built)) ComposeGraphicsFont8x8(built);
+        return built;
     }();
     return font;
 }

@@ -21,6 +21,16 @@ struct BitmapFont {
 const BitmapFont& TextFont8x16();
 const BitmapFont& GraphicsFont8x8();
 
+// The two bitmap fonts composed from their files (never from a copy; false, with the
+// stand-in, when the files cannot be used), the keys of those files' bytes under which the
+// build files its copies of them (platform/builtin_forms.h; 0 when a file cannot be read),
+// and a font in the form of those copies.
+bool ComposeTextFont8x16(BitmapFont& font);
+bool ComposeGraphicsFont8x8(BitmapFont& font);
+uint64_t TextFontKey();
+uint64_t GraphicsFontKey();
+std::vector<uint8_t> FontFormBytes(const BitmapFont& font);
+
 // Code page 437 → Unicode (for .txt snapshots and font lookup).
 char32_t Cp437ToUnicode(uint8_t code);
 

@@ -1,12 +1,15 @@
 #include "platform/run_temp_folder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -74,15 +77,38 @@ void CatchUnclaimedSignals()
 
 void RemoveAtExit() { RemoveRunTempFolder(); }
 
+// Makes the folder KALEIDON.XXX with an extension of random letters and digits, trying
+// others while the name is taken: a name in capitals that DOS shows as it is, so that its
+// DOS name needs no reading of the temporary folder, which many programs share and change
+// all the time, for the aliases of its other names. Failing that, mkdtemp's kaleidon-XXXXXX.
+bool MakeFolder(const std::string& hostParent, std::vector<char>& name)
+{
+    constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::random_device random;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        unsigned value = random();
+        std::string path = hostParent + "/KALEIDON.";
+        for (int i = 0; i < 3; ++i, value /= 36) path += kDigits[value % 36];
+        if (::mkdir(path.c_str(), 0700) == 0) {
+            name.assign(path.begin(), path.end());
+            name.push_back('\0');
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    std::string pattern = hostParent + "/kaleidon-XXXXXX";
+    name.assign(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return ::mkdtemp(name.data()) != nullptr;
+}
+
 }  // namespace
 
 bool MakeRunTempFolder(const std::string& hostParent)
 {
     RemoveRunTempFolder();
-    std::string pattern = hostParent + "/kaleidon-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) return false;
+    std::vector<char> name;
+    if (!MakeFolder(hostParent, name)) return false;
     hostFolder = name.data();
     folderPath = name;
     folderDescriptor = ::open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

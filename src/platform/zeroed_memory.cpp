@@ -21,7 +21,8 @@ constexpr size_t kHeapBlockLimit = size_t{1} << 20;
 }  // namespace
 
 ZeroedMemory::ZeroedMemory(ZeroedMemory&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      resident_(std::exchange(other.resident_, 0))
 {
 }
 
@@ -31,6 +32,7 @@ ZeroedMemory& ZeroedMemory::operator=(ZeroedMemory&& other) noexcept
         Release();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        resident_ = std::exchange(other.resident_, 0);
     }
     return *this;
 }
@@ -51,6 +53,7 @@ void ZeroedMemory::Release()
     else if (data_) munmap(data_, size_);
     data_ = nullptr;
     size_ = 0;
+    resident_ = 0;
 }
 
 void ZeroedMemory::Reset(size_t size)
@@ -79,7 +82,8 @@ void ZeroedMemory::Prefault(size_t offset, size_t length)
     const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t first = reinterpret_cast<uintptr_t>(data_ + offset) / page * page;
     const uintptr_t end = reinterpret_cast<uintptr_t>(data_ + offset + length);
-    if (length) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (length && madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0 && offset == 0)
+        resident_ = std::max(resident_, length);
 #else
     (void)offset;
     (void)length;
@@ -93,7 +97,13 @@ void ZeroedMemory::Clear()
         std::memset(data_, 0, size_);
         return;
     }
-    // Dropped pages of a private anonymous mapping read as zeros again; should the system
-    // refuse, the zeros are written.
-    if (madvise(data_, size_, MADV_DONTNEED) != 0) std::memset(data_, 0, size_);
+    // The pages asked for in one call (the visible frame of a mode) are cleared where they
+    // are: given back, they would be asked for again at the next mode, which costs a fault
+    // each; those are as many as the largest frame holds. The others are dropped: pages of a
+    // private anonymous mapping read as zeros again. Should the system refuse, the zeros
+    // are written.
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const size_t kept = std::min(size_, (resident_ + page - 1) / page * page);
+    std::memset(data_, 0, kept);
+    if (kept < size_ && madvise(data_ + kept, size_ - kept, MADV_DONTNEED) != 0) std::memset(data_ + kept, 0, size_ - kept);
 }

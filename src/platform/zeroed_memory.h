@@ -1,7 +1,8 @@
 // A block of host memory that reads as zeros until written, without the cost of writing
 // the zeros: the pages come from the system untouched and are filled in as the program
-// first uses them. Clearing gives the pages back, so a large video memory or extended
-// memory block costs only what is used of it. A copy copies the contents.
+// first uses them. Clearing gives the pages back, but for those asked for from the start
+// at once (a mode's visible frame), so a large video memory or extended memory block costs
+// only what is used of it. A copy copies the contents.
 #pragma once
 
 #include <cstddef>
@@ -43,4 +44,5 @@ private:
 
     uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    size_t resident_ = 0;   // bytes from the start whose pages Prefault brought in
 };

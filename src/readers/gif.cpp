@@ -20,6 +20,7 @@
 #include "display/display_modes.h"
 #include "display/xmem_store.h"
 #include "platform/bgi.h"
+#include "platform/builtin_forms.h"
 #include "readers/gif_lzw.h"
 #include "readers/gif_read.h"
 #include "readers/picture_capture.h"
@@ -287,9 +288,28 @@ void NextRow(RowWalk& walk)
     }
 }
 
+// The logo's pixels as decoded when the build made the program, if its image data are the
+// same bytes (the file is then left after them, as decoding leaves it); otherwise nullptr,
+// and the file is where it was.
+const uint8_t* KnownPixels(int width, int height, int codeSize)
+{
+    ByteReader& file = *Gif.file;
+    const uint64_t start = TellOffset(file);
+    uint64_t key = 0;
+    if (KeyOfImageData(file, width, height, codeSize, key)) {
+        const BuiltinForm* form = FindBuiltinForm(kGifImageForm, key);
+        if (form && form->size == static_cast<size_t>(width) * static_cast<size_t>(height)) return form->bytes;
+    }
+    SeekTo(file, start);
+    return nullptr;
+}
+
 int DecodeImage(int left, int top, int width, int height, bool interlaced, int codeSize)
 {
-    int result = LzwStart(Decoder, *Gif.file, codeSize);
+    // The logo is shown at every start: the copy of its pixels built into the program
+    // spares decoding it again.
+    const uint8_t* known = Logo() ? KnownPixels(width, height, codeSize) : nullptr;
+    int result = known ? kGifOk : LzwStart(Decoder, *Gif.file, codeSize);
     if (result) return result;
     std::unique_ptr<uint8_t[]> line(new (std::nothrow) uint8_t[static_cast<size_t>(width) + 4]);
     std::unique_ptr<uint8_t[]> under(new (std::nothrow) uint8_t[static_cast<size_t>(width) + 4]);
@@ -301,9 +321,13 @@ int DecodeImage(int left, int top, int width, int height, bool interlaced, int c
     bool identity = true;
     for (int p = 0; p < 256 && identity; ++p) identity = PixelMap[p] == p;
     for (int n = 0; n < height; ++n, NextRow(walk)) {
-        result = LzwReadLine(Decoder, line.get(), static_cast<size_t>(width));
-        if (result == kLzwEndedEarly) return kGifOk;
-        if (result) return result;
+        if (known) {
+            std::memcpy(line.get(), known + static_cast<size_t>(n) * static_cast<size_t>(width), static_cast<size_t>(width));
+        } else {
+            result = LzwReadLine(Decoder, line.get(), static_cast<size_t>(width));
+            if (result == kLzwEndedEarly) return kGifOk;
+            if (result) return result;
+        }
         ProgressBox(kProgressStep);
 
         int row = top + walk.row;
@@ -322,7 +346,7 @@ int DecodeImage(int left, int top, int width, int height, bool interlaced, int c
         if (stored) WriteSpan(identity && !Gif.control.transparent ? line.get() : under.get(), row, clip.x, clip.width);
         if (ImageStatus != kStatusGoingOn) return kGifOk;
     }
-    return LzwFinish(Decoder);
+    return known ? kGifOk : LzwFinish(Decoder);
 }
 
 int HandleImage()

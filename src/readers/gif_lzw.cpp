@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/builtin_forms.h"
+
 namespace {
 
 // The next byte of image data, crossing into the next sub-block when one is used up; -1
@@ -208,4 +210,21 @@ int LzwFinish(LzwDecoder& d)
         if (SkipBytes(*d.input, static_cast<size_t>(count)) < static_cast<size_t>(count)) break;
     }
     return kGifOk;
+}
+
+bool KeyOfImageData(ByteReader& input, int width, int height, int codeSize, uint64_t& key)
+{
+    const uint32_t facts[3] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height), static_cast<uint32_t>(codeSize)};
+    uint64_t hash = ContentHash(facts, sizeof facts);
+    uint8_t block[256];
+    for (;;) {
+        int count = ReadByte(input);
+        if (count < 0) return false;
+        block[0] = static_cast<uint8_t>(count);
+        if (ReadBytes(input, block + 1, static_cast<size_t>(count)) < static_cast<size_t>(count)) return false;
+        hash = ContentHash(block, static_cast<size_t>(count) + 1, hash);
+        if (count == 0) break;
+    }
+    key = hash;
+    return true;
 }

@@ -66,3 +66,9 @@ int LzwReadLine(LzwDecoder& decoder, uint8_t* line, size_t count);
 // After the last line: reads on to the end code, throwing away any surplus pixels, then skips
 // the sub-blocks that remain up to the block terminator. Returns kGifOk or an error.
 int LzwFinish(LzwDecoder& decoder);
+
+// The key an image's data are known by (the start-up logo's decoded pixels are built into
+// the program under it): a hash of the image's size, the minimum code size and every data
+// sub-block with its count, read from `input` just after the code size byte up to and
+// including the terminator, as LzwFinish leaves it. False when the data end first.
+bool KeyOfImageData(ByteReader& input, int width, int height, int codeSize, uint64_t& key);

@@ -41,6 +41,13 @@ const char* const kProgramMessages[] = {
 constexpr int kMessageWidth = 37;      // what the error window shows of a message
 constexpr size_t kOutputBlock = 4096;
 
+// The palette's colours as the compressor is given them: each 6-bit component times 4, as
+// red, green, blue and a byte the compressor passes over, so that a pixel is one aligned
+// copy of four bytes.
+struct RowColours {
+    uint32_t rgbx[256];
+};
+
 struct CompressRecord {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -49,7 +56,8 @@ struct CompressRecord {
     ByteSink* sink;
     JOCTET buffer[kOutputBlock];
     ScreenPixelSource pixels;
-    JSAMPLE row[3 * kRowBufferBytes];
+    RowColours colours;
+    uint32_t row[kRowBufferBytes];          // red, green, blue and a byte passed over, per pixel
 };
 
 CompressRecord& RecordOf(j_common_ptr info) { return *static_cast<CompressRecord*>(info->client_data); }
@@ -109,15 +117,30 @@ void ApplyMemoryLimit(jpeg_compress_struct& info)
     if (long limit = JpegMemoryLimit()) info.mem->max_memory_to_use = limit;
 }
 
-// One image row as red, green and blue: the palette's 6-bit components times 4.
-void BuildRow(CompressRecord& record, const ScreenPalette& palette, int width)
+RowColours ColoursOf(const ScreenPalette& palette)
 {
-    JSAMPLE* out = record.row;
-    for (int x = 0; x < width; ++x) {
-        const uint8_t* entry = palette.rgb[NextScreenPixel(record.pixels) & 0xFF];
-        *out++ = static_cast<JSAMPLE>(entry[0] * 4);
-        *out++ = static_cast<JSAMPLE>(entry[1] * 4);
-        *out++ = static_cast<JSAMPLE>(entry[2] * 4);
+    RowColours colours{};
+    for (int entry = 0; entry < 256; ++entry) {
+        const uint8_t bytes[4] = {static_cast<uint8_t>(palette.rgb[entry][0] * 4),
+                                  static_cast<uint8_t>(palette.rgb[entry][1] * 4),
+                                  static_cast<uint8_t>(palette.rgb[entry][2] * 4), 0};
+        std::memcpy(&colours.rgbx[entry], bytes, 4);
+    }
+    return colours;
+}
+
+// One image row as red, green and blue (and a fourth byte), from the screen a span at a time.
+void BuildRow(CompressRecord& record, int width)
+{
+    uint32_t* out = record.row;
+    for (int x = 0; x < width;) {
+        const uint8_t* pixels = nullptr;
+        int count = NextScreenPixelSpan(record.pixels, &pixels);
+        if (count <= 0) break;
+        if (count > width - x) count = width - x;
+        for (int i = 0; i < count; ++i) out[i] = record.colours.rgbx[pixels[i]];
+        out += count;
+        x += count;
     }
 }
 
@@ -137,6 +160,7 @@ int WriteJpegFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& p
     CompressRecord& record = *held;
     record.sink = &sink;
     StartScreenPixels(record.pixels, area);
+    record.colours = ColoursOf(palette);
 
     jpeg_compress_struct& info = record.info;
     info.err = jpeg_std_error(&record.errors);
@@ -165,15 +189,15 @@ int WriteJpegFile(ByteSink& sink, const ScreenRect& area, const ScreenPalette& p
 
     info.image_width = static_cast<JDIMENSION>(width);
     info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBX;   // libjpeg-turbo's; the same file as from RGB
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, FALSE);   // baseline tables not forced
 
     jpeg_start_compress(&info, TRUE);
-    JSAMPROW rows[1] = {record.row};
+    JSAMPROW rows[1] = {reinterpret_cast<JSAMPROW>(record.row)};
     while (info.next_scanline < info.image_height) {
-        BuildRow(record, palette, width);
+        BuildRow(record, width);
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);

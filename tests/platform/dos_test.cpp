@@ -22,6 +22,7 @@
 
 #include "platform/config.h"
 #include "platform/dos_internal.h"
+#include "platform/run_temp_folder.h"
 
 namespace {
 
@@ -247,6 +248,80 @@ TEST_F(DosTest, HostPathsTranslateToDosPaths)
         {"pics/new/cat.gif", "C:\\PICS\\NEW\\CAT.GIF"},   // relative to the host working directory
     };
     for (const auto& [host, dos] : cases) EXPECT_EQ(DosPathOfHost(host), dos) << host;
+}
+
+TEST_F(DosTest, NamesInCapitalsAreTheirOwnDosNamesBesideTheirCaseTwins)
+{
+    // A real 8.3 name in capitals is shown as it is without its folder being read; a twin
+    // in other case takes an alias, and a folder in capitals that is not there is no path.
+    MakeFile("c/UPPER/Long Name.txt");
+    MakeFile("c/upper/x.gif");
+    MakeFile("c/Upper/y.gif");
+    std::string twin, other;
+    for (const DosNameEntry& entry : dosfs::AssignShortNames({"UPPER", "Upper", "upper"})) {
+        if (entry.hostName == "upper") twin = entry.dosName;
+        if (entry.hostName == "Upper") other = entry.dosName;
+    }
+    ASSERT_NE(twin, "UPPER");
+    const std::pair<std::string, std::string> cases[] = {
+        {Host("c/UPPER/Long Name.txt"), "C:\\UPPER\\" + Alias("Long Name.txt")},
+        {Host("c/upper/x.gif"), "C:\\" + twin + "\\X.GIF"},
+        {Host("c/Upper/y.gif"), "C:\\" + other + "\\Y.GIF"},
+        {Host("c/UPPER/NEW.TXT"), "C:\\UPPER\\NEW.TXT"},
+        {Host("c/UPPER/NOSUCH/x.gif"), ""},
+        {Host("c/NOSUCH/X.GIF"), ""},
+    };
+    for (const auto& [host, dos] : cases) EXPECT_EQ(DosPathOfHost(host), dos) << host;
+    EXPECT_EQ(ReadDosFile("UPPER\\LONGNA~1.TXT").substr(0, 1), "<") << "only aliases of its own";
+    EXPECT_EQ(ReadDosFile(("UPPER\\" + Alias("Long Name.txt")).c_str()), "x");
+    EXPECT_EQ(ReadDosFile((twin + "\\X.GIF").c_str()), "x");
+}
+
+TEST_F(DosTest, AFolderChangedAndChangedBackListsEachState)
+{
+    // A folder changed a moment ago is read again at every look; a table kept from an earlier
+    // look may serve only for the same names: a file made and deleted again, made anew, or
+    // another one in its place.
+    MakeFile("c/busy/a.txt");
+    const std::string longName = Alias("Long Name.txt"), other = Alias("Other Name.txt");
+    const struct {
+        const char* make;     // made before the look, or nullptr
+        const char* remove;   // removed before the look, or nullptr
+        std::vector<std::string> listed;
+    } steps[] = {
+        {nullptr, nullptr, {"A.TXT"}},
+        {"Long Name.txt", nullptr, {"A.TXT", longName}},
+        {nullptr, "Long Name.txt", {"A.TXT"}},
+        {"Long Name.txt", nullptr, {"A.TXT", longName}},
+        {"Other Name.txt", "Long Name.txt", {"A.TXT", other}},
+        {nullptr, "a.txt", {other}},
+        {"a.txt", nullptr, {"A.TXT", other}},
+        {"Long Name.txt", "Other Name.txt", {"A.TXT", longName}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        if (steps[i].make) MakeFile(std::string("c/busy/") + steps[i].make);
+        if (steps[i].remove) fs::remove(root_ / "c/busy" / steps[i].remove);
+        EXPECT_EQ(Sorted(FindAll("BUSY\\*.*", 0)), Sorted(steps[i].listed));
+        EXPECT_EQ(Sorted(FindAll("BUSY\\*.*", 0)), Sorted(steps[i].listed));
+    }
+}
+
+TEST_F(DosTest, TheRunsTemporaryFolderIsNamedInCapitalsAsDosShowsIt)
+{
+    MakeFile("c/tmp/kaleidon.abc");   // twins in other case do not move it
+    ASSERT_TRUE(MakeRunTempFolder(Host("c/tmp")));
+    const fs::path folder = RunTempHostFolder();
+    const std::string name = folder.filename().string();
+    EXPECT_EQ(folder.parent_path(), fs::path(Host("c/tmp")));
+    ASSERT_EQ(name.size(), 12u) << name;
+    EXPECT_EQ(name.substr(0, 9), "KALEIDON.");
+    for (char c : name.substr(9)) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) << name;
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(DosPathOfHost(folder.string()), "C:\\TMP\\" + name);
+    RemoveRunTempFolder();
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(MakeRunTempFolder(Host("c/no such folder")));
 }
 
 TEST_F(DosTest, EachDriveKeepsItsOwnCurrentDirectory)

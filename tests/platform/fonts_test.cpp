@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/builtin_forms.h"
 #include "support/run_program.h"
 
 namespace {
@@ -251,6 +252,49 @@ TEST_F(InstalledFontsTest, PictureCharactersAndGreekAreRealGlyphs)
             EXPECT_TRUE(shapes.insert(Rows(*font, code)).second) << "code " << int(code) << " repeats a shape";
         }
     }
+}
+
+TEST_F(InstalledFontsTest, TheBuiltInCopiesAreTheFontsComposedFromTheFiles)
+{
+    // The program serves the copies the build made while the files are the ones it read:
+    // they must be found, and be exactly what composing the files gives.
+    const struct {
+        const char* kind;
+        uint64_t key;
+        const BitmapFont& served;
+        bool (*compose)(BitmapFont&);
+    } fonts[] = {{kTextFontForm, TextFontKey(), TextFont8x16(), ComposeTextFont8x16},
+                 {kGraphicsFontForm, GraphicsFontKey(), GraphicsFont8x8(), ComposeGraphicsFont8x8}};
+    for (const auto& font : fonts) {
+        SCOPED_TRACE(font.kind);
+        ASSERT_NE(font.key, 0u);
+        const BuiltinForm* form = FindBuiltinForm(font.kind, font.key);
+        ASSERT_NE(form, nullptr) << "the build made no copy under the key of these files";
+        BitmapFont composed;
+        ASSERT_TRUE(font.compose(composed));
+        EXPECT_EQ(std::vector<uint8_t>(form->bytes, form->bytes + form->size), FontFormBytes(composed));
+        EXPECT_EQ(font.served.width, composed.width);
+        EXPECT_EQ(font.served.height, composed.height);
+        EXPECT_EQ(font.served.rows, composed.rows);
+    }
+    EXPECT_NE(TextFontKey(), GraphicsFontKey());
+}
+
+TEST(ContentHashTest, EveryByteCountsAndTheSeedCarriesOn)
+{
+    // Inputs that a careless hash lets collide: a flipped bit, a trailing zero, the same
+    // bytes split differently, a word-sized input and the next length.
+    const std::vector<std::string> inputs = {"", std::string(1, '\0'), std::string(2, '\0'), "a", "b", "ab", "ba",
+                                             "abcdefgh", "abcdefgi", "abcdefgh" + std::string(1, '\0'), "abcdefghi",
+                                             std::string(64, 'x'), std::string(63, 'x') + "y"};
+    std::set<uint64_t> keys;
+    for (const std::string& input : inputs) EXPECT_TRUE(keys.insert(ContentHash(input.data(), input.size())).second) << input;
+    const std::string whole = "abcdefghij";
+    EXPECT_EQ(ContentHash(whole.data(), whole.size()), ContentHash(whole.data(), whole.size()));
+    const uint64_t chained = ContentHash(whole.data() + 4, 6, ContentHash(whole.data(), 4));
+    EXPECT_NE(chained, ContentHash(whole.data() + 4, 6));
+    EXPECT_NE(chained, ContentHash(whole.data() + 5, 5, ContentHash(whole.data(), 5)));
+    EXPECT_EQ(FindBuiltinForm("no such kind", 1), nullptr);
 }
 
 class HersheyTest : public ::testing::Test {

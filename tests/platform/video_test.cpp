@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -110,6 +111,46 @@ TEST_F(VideoTest, BankedWritesLandAtTheirLinearAddressAcrossWindowBoundaries)
         EXPECT_EQ(memory[81 * 800 - 1], 0);
         EXPECT_EQ(memory[82 * 800], 0);
     }
+}
+
+TEST(ZeroedMemoryTest, ClearingLeavesEveryByteZeroWhateverWasAskedForBefore)
+{
+    // Pages asked for at once from the start are cleared in place, the others dropped: the
+    // edge between them, at a page boundary or inside a page, must leave nothing behind.
+    const size_t size = (size_t{2} << 20) + 65536;
+    const struct {
+        size_t offset, length;
+    } asked[] = {{0, 0}, {0, 1}, {0, 4095}, {0, 4096}, {0, 307200}, {0, 1310720}, {4096, 8192}, {0, size}, {0, size * 2}};
+    for (const auto& a : asked) {
+        SCOPED_TRACE(testing::Message() << a.offset << "+" << a.length);
+        ZeroedMemory memory(size);
+        memory.Prefault(a.offset, a.length);
+        for (int round = 0; round < 2; ++round) {
+            for (size_t at : {size_t{0}, size_t{4095}, size_t{4096}, size_t{307199}, size_t{307200}, size_t{307201},
+                              size_t{1310719}, size_t{1310720}, size / 2, size - 1})
+                memory[at] = 0xA5;
+            memory.Clear();
+            EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; })) << round;
+        }
+    }
+}
+
+TEST_F(VideoTest, EveryModeSetStartsFromZeroedVideoMemory)
+{
+    // A smaller frame after a larger one, the same again, text between: what any mode drew
+    // is gone at the next.
+    const uint16_t modes[] = {0x107, 0x101, 0x101, 0x100, 0x103, 0x107};
+    const ZeroedMemory& memory = CurrentVideoState().memory;
+    for (uint16_t mode : modes) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(VesaSetMode(mode), kVesaOk);
+        EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
+        VideoState& video = MutableVideoState();
+        std::memset(video.memory.data(), 0x5A, static_cast<size_t>(video.height) * static_cast<size_t>(video.bytesPerLine));
+        video.memory[video.memory.size() - 1] = 0x5A;
+    }
+    VideoSetMode(0x03);
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(VideoTest, WindowPositionIsInGranularityUnits)

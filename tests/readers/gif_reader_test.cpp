@@ -4,8 +4,12 @@
 // the messages, the abort key and the start-up logo.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "platform/builtin_forms.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "readers/gif_lzw.h"
 #include "readers/gif_builder.h"
 #include "readers/gif_fixture.h"
 #include "readers/logo.h"
@@ -528,6 +532,103 @@ TEST_F(GifReader, TheLogoIsShownWithoutItsKeyLoop)
     EXPECT_EQ(LogoFailed, 1);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row, 1, 80).find("ERROR"), std::string::npos) << row;
     EXPECT_GT(BeepCount(), beeps);
+}
+
+
+// The build's logo with its image data packed into sub-blocks of `blockSize` bytes (the same
+// pixels, other bytes), cut `cut` bytes short of its end; the offset of its image data.
+struct Repacked {
+    std::string bytes;
+    size_t dataStart = 0;
+};
+Repacked RepackLogo(const std::string& logo, size_t blockSize, size_t cut)
+{
+    auto at = [&](size_t i) { return static_cast<uint8_t>(logo.at(i)); };
+    size_t p = 13 + ((at(10) & 0x80) ? 3u * (2u << (at(10) & 7)) : 0);
+    while (at(p) == 0x21) {
+        p += 2;
+        while (at(p)) p += at(p) + 1u;
+        ++p;
+    }
+    EXPECT_EQ(at(p), 0x2C);
+    const uint8_t flags = at(p + 9);
+    p += 10 + ((flags & 0x80) ? 3u * (2u << (flags & 7)) : 0);
+    Repacked out;
+    out.dataStart = p + 1;
+    out.bytes = logo.substr(0, out.dataStart);
+    std::string data;
+    size_t q = out.dataStart;
+    for (; at(q); q += at(q) + 1u) data += logo.substr(q + 1, at(q));
+    for (size_t i = 0; i < data.size(); i += blockSize) {
+        std::string block = data.substr(i, blockSize);
+        out.bytes += static_cast<char>(block.size());
+        out.bytes += block;
+    }
+    out.bytes += logo.substr(q);
+    out.bytes.resize(out.bytes.size() - cut);
+    return out;
+}
+
+TEST_F(GifReader, TheBuildsLogoShowsTheSameFromItsBuiltInPixelsAsDecoded)
+{
+    const std::filesystem::path built = std::filesystem::path(KALEIDON_BINARY).parent_path() / "KALEIDON.LGO";
+    std::ifstream in(built, std::ios::binary);
+    const std::string logo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(logo.size(), 100u) << built;
+
+    // The build's own bytes find their pixels; the same pixels in other sub-blocks do not,
+    // and are decoded.
+    const Repacked same = RepackLogo(logo, 255, 0);
+    const Repacked repacked = RepackLogo(logo, 200, 0);
+    ASSERT_NE(repacked.bytes, logo);
+    auto keyOf = [](const Repacked& file) {
+        ByteReader reader;
+        ByteReaderOpenMemory(reader, reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
+        SkipBytes(reader, file.dataStart - 10);
+        uint8_t descriptor[10];
+        EXPECT_TRUE(ReadExact(reader, descriptor, sizeof descriptor));
+        uint64_t key = 0;
+        EXPECT_TRUE(KeyOfImageData(reader, GetLe16(descriptor + 4), GetLe16(descriptor + 6), descriptor[9], key));
+        return key;
+    };
+    EXPECT_NE(FindBuiltinForm(kGifImageForm, keyOf(same)), nullptr) << "the build's logo has no built-in pixels";
+    EXPECT_EQ(FindBuiltinForm(kGifImageForm, keyOf(repacked)), nullptr);
+
+    auto show = [&](const std::string& bytes, const char* name) {
+        LogoShowing = 1;
+        LogoFailed = 0;
+        bool shown = ShowLogoPicture(Make(name, bytes).c_str());
+        const VideoState& video = CurrentVideoState();
+        std::vector<uint8_t> screen(video.memory.begin(),
+                                    video.memory.begin() + static_cast<long>(video.height) * video.bytesPerLine);
+        screen.insert(screen.end(), video.dac.begin(), video.dac.end());
+        LogoShowing = 0;
+        bool failed = LogoFailed != 0;
+        TearDown();
+        SetUp();
+        return std::make_pair(shown && !failed, screen);
+    };
+    const auto fromBuiltIn = show(logo, "KALEIDON.LGO");
+    const auto decoded = show(repacked.bytes, "REPACKED.LGO");
+    ASSERT_TRUE(fromBuiltIn.first);
+    ASSERT_TRUE(decoded.first);
+    EXPECT_TRUE(fromBuiltIn.second == decoded.second) << "the screens differ";
+
+    // A file cut short: without its trailer it keeps its data (and finds its pixels);
+    // without the data's terminator it is decoded, which ends at the end code as ever;
+    // cut into the data it fails as a broken logo does.
+    const struct {
+        size_t cut;
+        bool shown;
+    } cuts[] = {{1, true}, {2, true}, {300, false}};
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.cut);
+        const auto got = show(RepackLogo(logo, 255, c.cut).bytes, "SHORT.LGO");
+        EXPECT_EQ(got.first, c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(got.second == decoded.second) << "the screens differ";
+        }
+    }
 }
 
 }  // namespace

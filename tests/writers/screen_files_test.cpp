@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>   // after <cstdio>, which it needs
 
 #include "writers/gif_encoder.h"
 #include "writers/writer_fixture.h"
@@ -302,6 +305,63 @@ TEST_F(ScreenFilesTest, JpegReadBackWithinATolerance)
     ByteSink low = MemorySink();
     ASSERT_EQ(WriteJpegFile(low, area, WorkingPalette, 25), 0);
     EXPECT_LT(low.memory.size(), bytes.size());
+}
+
+// libjpeg compressing `rgb` (3 bytes a pixel) with its defaults at `quality`, into memory.
+std::vector<uint8_t> LibjpegFromRgb(const std::vector<uint8_t>& rgb, int width, int height, int quality)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, FALSE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    while (info.next_scanline < info.image_height) {
+        row.assign(rgb.begin() + static_cast<long>(info.next_scanline) * width * 3,
+                   rgb.begin() + static_cast<long>(info.next_scanline + 1) * width * 3);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+TEST_F(ScreenFilesTest, JpegIsTheFileLibjpegMakesFromTheScreensColours)
+{
+    // The writer hands the library its pixels in a form of its own choosing: the file must
+    // be byte for byte what the library makes from the colours times 4, for areas of odd
+    // sizes and offsets (partial blocks, a span not starting at the left) and every quality
+    // band.
+    Show(kMode101);
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) WorkingPalette.rgb[i][c] = static_cast<uint8_t>((i * (c + 3) + 7 * c) % 64);
+    const struct {
+        ScreenRect area;
+        int quality;
+    } cases[] = {{Area(0, 0, 639, 479), 75}, {Area(3, 5, 3 + 16, 5 + 8), 95}, {Area(101, 37, 101 + 36, 37 + 22), 10},
+                 {Area(0, 0, 0, 0), 50}, {Area(630, 470, 639, 479), 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.left << "," << c.area.top << " q" << c.quality);
+        Paint([](int x, int y) { return static_cast<uint8_t>((x * 7 + y * 13 + x * y / 9) % 256); });
+        // The colours before the write: its progress indicator is drawn over the corner.
+        const std::vector<uint8_t> rgb = ScreenColours(c.area, true);
+        ByteSink sink = MemorySink();
+        ASSERT_EQ(WriteJpegFile(sink, c.area, WorkingPalette, c.quality), 0);
+        const int width = c.area.right - c.area.left + 1, height = c.area.bottom - c.area.top + 1;
+        EXPECT_TRUE(sink.memory == LibjpegFromRgb(rgb, width, height, c.quality));
+    }
 }
 
 TEST_F(ScreenFilesTest, AWriteThatFailsStopsTheFile)
