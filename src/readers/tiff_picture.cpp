@@ -323,8 +323,12 @@ void Build(const ViewRequest& request)
     std::vector<size_t> starts, ends;
     Spans(offsets, counts, segments, starts, ends);
 
-    if (Tiff.fillOrder == 2 && !(PartsCoding() && PartsLayout()))
-        for (uint8_t& b : FileBytes) b = ReverseBits(b);
+    // Fill order 2: the bits of each byte of a strip or tile are reversed before it is
+    // decoded, as libtiff does, but not a JPEG stream's, which libtiff leaves as it is, nor
+    // plain and PackBits rows of the layouts the strips' own reading takes, which has always
+    // taken their bytes as they stand. The tags' values elsewhere in the file stay as they are.
+    const bool reversed = Tiff.fillOrder == 2 && Tiff.compression != kTiffJpeg && !(PartsCoding() && PartsLayout());
+    std::vector<uint8_t> reversedSpan;
 
     if (Tiff.compression == kTiffJpeg) JpegTables = ByteArray(Tiff.jpegTables);
     const size_t segmentRowBytes = RowBytes(static_cast<size_t>(g.segmentWidth), Tiff.bitsPerSample, g.samples);
@@ -340,7 +344,13 @@ void Build(const ViewRequest& request)
         // A strip holds the picture's rows it covers; a tile is always whole.
         const int rows = Tiff.tiled ? g.segmentHeight : std::min(g.segmentHeight, Tiff.storedHeight - top);
         segment.resize(segmentRowBytes * static_cast<size_t>(rows));
-        const size_t made = DecodeSegment(FileBytes.data() + starts[i], span, segment, segmentRowBytes, g.segmentWidth, rows, g.samples);
+        const uint8_t* in = FileBytes.data() + starts[i];
+        if (reversed) {
+            reversedSpan.resize(span);
+            for (size_t k = 0; k < span; ++k) reversedSpan[k] = ReverseBits(in[k]);
+            in = reversedSpan.data();
+        }
+        const size_t made = DecodeSegment(in, span, segment, segmentRowBytes, g.segmentWidth, rows, g.samples);
         if (made == 0) continue;
         Held = true;
         const bool predicted = Tiff.compression == kTiffLzw || Tiff.compression == kTiffDeflate || Tiff.compression == kTiffDeflateOld;

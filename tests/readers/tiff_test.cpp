@@ -744,7 +744,7 @@ TEST_F(TiffReader, GrayAndPaletteWithAlphaAreLaidOverBlack)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(got.At(i % 2, i / 2), MapStandard(want[i][0] >> 2, want[i][1] >> 2, want[i][2] >> 2)) << i;
 }
 
-TEST_F(TiffReader, JpegStripsAndTilesAreShownAsPillowDecodesThem)
+TEST_F(TiffReader, JpegAndFillOrderTwoAreShownAsPillowDecodesThem)
 {
     // Abbreviated JPEG streams with their tables in the JPEGTables tag, written by libtiff
     // through Pillow (strips, RGB and CMYK) and through ImageMagick (tiles of 16 x 16 over a
@@ -758,6 +758,11 @@ TEST_F(TiffReader, JpegStripsAndTilesAreShownAsPillowDecodesThem)
         {"CMYK strips", "im.convert('CMYK').save(out, compression='jpeg')"},
         {"RGB tiles", "im.save(out + '.ppm'); subprocess.run(['convert', out + '.ppm', '-compress', 'jpeg', "
                       "'-define', 'tiff:tile-geometry=16x16', out], check=True)"},
+        // libtiff reverses the bits of each byte of a strip for fill order 2 before the
+        // decoder sees them, except for JPEG, whose streams it leaves as they are.
+        {"JPEG, fill order 2", "im.save(out, compression='jpeg', tiffinfo={266: 2})"},
+        {"LZW, fill order 2", "im.save(out, compression='tiff_lzw', tiffinfo={266: 2})"},
+        {"Deflate, fill order 2", "im.save(out, compression='tiff_adobe_deflate', tiffinfo={266: 2})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
