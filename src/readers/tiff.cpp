@@ -286,8 +286,9 @@ bool LayoutSupported()
         return (bits == 1 || bits == 4 || bits == 8 || bits == 16) &&
                (!Tiff.photometricGiven || photometric <= 1 || (photometric == kPhotometricPalette && bits != 16));
     if (!Tiff.photometricGiven) return spp == 3 && wide;
-    // Extra samples beyond a few are no picture's.
-    if (spp > kMaxSamples) return false;
+    // No samples (a count the file does not hold reads as 0), or extra samples beyond a
+    // few, are no picture's.
+    if (spp == 0 || spp > kMaxSamples) return false;
     switch (photometric) {
     case kTiffWhiteIsZero:
     case kTiffBlackIsZero: return wide;

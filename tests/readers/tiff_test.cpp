@@ -406,6 +406,7 @@ TEST_F(TiffReader, HeaderAndFormatChecksGiveTheirMessages)
         {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.photometric = 6; t.replace = {t.Shorts(530, {1, 2})}; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8, 8}; t.samples = 2; t.photometric = 3; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8}; t.samples = 9; t.photometric = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8}; t.samples = 0; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8}; t.samples = 3; t.planar = 3; }), "Only BW,16c,256c,24bit TIFFs supported"},
         // Samples x bits alone would take these for RGB, RGB and 8-bit gray. (YCbCr is read
         // with 8-bit samples only.)
