@@ -36,9 +36,18 @@ bool PartsLayout()
     return samples && !Tiff.tiled && Tiff.planar == 1 && Tiff.bitsPerSample != 16;
 }
 
+bool UncodedYCbCr() { return Tiff.photometric == kTiffYCbCr && Tiff.compression != kTiffJpeg; }
+
+// What a YCbCr strip or tile does not hold is black: luma 0, both chroma samples 128 (all
+// three 0 would be a dark green). `at` counts the samples before `p`, three a pixel.
+void FillBlackYCbCr(uint8_t* p, size_t n, size_t at)
+{
+    for (size_t i = 0; i < n; ++i) p[i] = (at + i) % 3 == 0 ? 0 : 128;
+}
+
 bool Subsampled()
 {
-    return Tiff.photometric == kTiffYCbCr && Tiff.compression != kTiffJpeg && Tiff.subsampling[0] * Tiff.subsampling[1] > 1;
+    return UncodedYCbCr() && Tiff.subsampling[0] * Tiff.subsampling[1] > 1;
 }
 
 // Bits of a sample once stored: 16-bit samples are cut to 8.
@@ -152,10 +161,15 @@ size_t DecodeSegment(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out
     case kTiffLzw:
     case kTiffDeflate:
     case kTiffDeflateOld: {
-        if (!Subsampled()) return DecodeBytes(in, inSize, out.data(), out.size());
+        if (!Subsampled()) {
+            const size_t made = DecodeBytes(in, inSize, out.data(), out.size());
+            if (UncodedYCbCr()) FillBlackYCbCr(out.data() + made, out.size() - made, made);
+            return made;
+        }
         const int across = Tiff.subsampling[0], down = Tiff.subsampling[1];
         std::vector<uint8_t> units(TiffSubsampledBytes(width, rows, across, down));
         const size_t made = DecodeBytes(in, inSize, units.data(), units.size());
+        FillBlackYCbCr(out.data(), out.size(), 0);
         TiffUnpackSubsampled(units.data(), made, out.data(), width, rows, across, down);
         return made == 0 ? 0 : out.size();
     }
@@ -179,8 +193,7 @@ size_t DecodeSegment(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out
 // YCbCr (but not JPEG's, which the library gives as RGB), a palette index with alpha.
 bool ConvertsColour()
 {
-    const bool ycbcr = Tiff.photometric == kTiffYCbCr && Tiff.compression != kTiffJpeg;
-    return Tiff.samplesPerPixel != Tiff.colourSamples || Tiff.photometric == kTiffSeparated || ycbcr;
+    return Tiff.samplesPerPixel != Tiff.colourSamples || Tiff.photometric == kTiffSeparated || UncodedYCbCr();
 }
 
 // Values of a tag of RATIONALs into `values`; those the file does not hold keep theirs.
@@ -312,6 +325,7 @@ void Build(const ViewRequest& request)
     const int outBits = StoredBits();
     size_t storedRowBytes = RowBytes(Tiff.storedWidth, outBits, Tiff.samplesPerPixel);
     std::vector<uint8_t> stored(storedRowBytes * Tiff.storedHeight, 0);
+    if (UncodedYCbCr()) FillBlackYCbCr(stored.data(), stored.size(), 0);
 
     const size_t segments = static_cast<size_t>(g.across) * static_cast<size_t>(g.down) * static_cast<size_t>(g.planes);
     TiffArray offsetArray{Tiff.stripType, Tiff.stripCount, {}};

@@ -685,6 +685,9 @@ TEST_F(TiffReader, ExtraSamplesCmykAndYCbCrAreShownAsTheirRgb)
         {"YCbCr not subsampled", {8, 8, 8}, 6, {t.Shorts(530, {1, 1})},
          {0, 128, 128, 255, 128, 128, 128, 128, 255, 85, 128, 128},
          {0, 0, 0, 255, 255, 255, 255, 37, 128, 85, 85, 85}},
+        // What a strip cut short does not hold is black, not the dark green of all-zero samples.
+        {"YCbCr cut short", {8, 8, 8}, 6, {t.Shorts(530, {1, 1})}, {255, 128, 128, 200}, {255, 255, 255, 200, 200, 200, 0, 0, 0, 0, 0, 0}},
+        {"YCbCr 2 x 2 cut short", {8, 8, 8}, 6, {}, {255, 255, 255, 255, 128}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
