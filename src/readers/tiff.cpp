@@ -100,6 +100,18 @@ void TakeLaterEntry(ByteReader& file, const uint8_t* entry)
         break;
     case 325: Tiff.tileCounts = ArrayOf(entry); break;
     case 339: Tiff.sampleFormat = FirstOfValues(file, entry); break;
+    case 332: Tiff.inkSet = static_cast<uint16_t>(EntryValue(entry)); break;
+    case 338:
+        Tiff.extraSamples = FirstOfValues(file, entry);
+        Tiff.extraGiven = true;
+        break;
+    case 347: Tiff.jpegTables = ArrayOf(entry); break;
+    case 529: Tiff.ycbcrCoefficients = ArrayOf(entry); break;
+    case 530:
+        Tiff.subsampling[0] = TiffGet16(entry + 8);
+        Tiff.subsampling[1] = TiffGet32(entry + 4) >= 2 ? TiffGet16(entry + 10) : Tiff.subsampling[0];
+        break;
+    case 532: Tiff.referenceBlackWhite = ArrayOf(entry); break;
     default: break;   // every other tag is not needed
     }
 }
@@ -148,6 +160,7 @@ bool ReadDirectory(ByteReader& file, uint32_t directoryOffset)
 }
 
 constexpr uint16_t kPhotometricRgb = 2, kPhotometricPalette = 3;
+constexpr uint16_t kMaxSamples = 8;
 
 bool IsFax(uint16_t compression)
 {
@@ -207,6 +220,7 @@ const char* CompressionName(uint16_t compression)
     case 3: return "(3)CCITT grp 3 FAX";
     case 4: return "(4)CCITT grp 4 FAX";
     case 5: return "(5)LZW string-table";
+    case kTiffJpeg: return "(7)JPEG";
     case kTiffDeflate: return "(8)Deflate";
     case kTiffDeflateOld: return "(32946)Deflate";
     case kTiffPackBits: return "PackBits/Run-length";
@@ -266,22 +280,63 @@ bool LineTooLong()
 // photometric tag is taken as gray or RGB by its samples.
 //
 // Beyond those, the whole decoding takes 16-bit gray and RGB samples (cut to 8 bits, not
-// as floating point) and samples in planes of their own; the fax codings only two colours.
+// as floating point) and samples in planes of their own; the fax codings only two colours;
+// and samples of 8 or 16 bits with extra samples after the colour ones (alpha laid over
+// the background, others left out): gray, RGB, a palette index of 8 bits, CMYK (ink set 1)
+// and YCbCr of 8 bits, chunky, subsampled by 1, 2 or 4 across and no more down than across.
 bool LayoutSupported()
 {
     if (Tiff.planar != 1 && Tiff.planar != 2) return false;
-    const uint16_t bits = Tiff.bitsPerSample, photometric = Tiff.photometric;
+    const uint16_t bits = Tiff.bitsPerSample, photometric = Tiff.photometric, spp = Tiff.samplesPerPixel;
+    const bool wide = bits == 8 || bits == 16;
     if (bits == 16 && Tiff.sampleFormat == 3) return false;
     if (IsFax(Tiff.compression) && Tiff.bitsPerPixel != 1) return false;
-    if (Tiff.samplesPerPixel == 1)
+    if (Tiff.compression == kTiffJpeg && (bits != 8 || Tiff.planar != 1)) return false;
+    if (spp == 1)
         return (bits == 1 || bits == 4 || bits == 8 || bits == 16) &&
                (!Tiff.photometricGiven || photometric <= 1 || (photometric == kPhotometricPalette && bits != 16));
-    return Tiff.samplesPerPixel == 3 && (bits == 8 || bits == 16) && (!Tiff.photometricGiven || photometric == kPhotometricRgb);
+    if (!Tiff.photometricGiven) return spp == 3 && wide;
+    // No samples (a count the file does not hold reads as 0), or extra samples beyond a
+    // few, are no picture's.
+    if (spp == 0 || spp > kMaxSamples) return false;
+    switch (photometric) {
+    case kTiffWhiteIsZero:
+    case kTiffBlackIsZero: return wide;
+    case kTiffPalette: return spp == 2 && bits == 8 && Tiff.colourMap;
+    case kTiffRgb: return spp >= 3 && wide;
+    case kTiffSeparated: return spp >= 4 && wide && Tiff.inkSet == 1;
+    case kTiffYCbCr: {
+        if (Tiff.compression == kTiffJpeg) return spp == 3;
+        const uint16_t across = Tiff.subsampling[0], down = Tiff.subsampling[1];
+        const auto step = [](uint16_t v) { return v == 1 || v == 2 || v == 4; };
+        return spp == 3 && bits == 8 && Tiff.planar == 1 && step(across) && step(down) && down <= across;
+    }
+    default: return false;
+    }
+}
+
+// The samples a pixel is shown from (one: gray or a palette index as it stands; three:
+// RGB, which CMYK, YCbCr and a palette index with alpha become), and whether an alpha sample
+// follows the colour ones (an extra sample the file says is associated or unassociated
+// alpha; others are left out).
+void TakeColourModel()
+{
+    const uint16_t photometric = Tiff.photometric, spp = Tiff.samplesPerPixel;
+    if (spp == 1) return;
+    int colour = 1;
+    if (photometric == kTiffRgb || photometric == kTiffYCbCr) colour = 3;
+    if (photometric == kTiffSeparated) colour = 4;
+    Tiff.colourSamples = photometric == kTiffWhiteIsZero || photometric == kTiffBlackIsZero ? 1 : 3;
+    Tiff.composite = Tiff.extraGiven && (Tiff.extraSamples == 1 || Tiff.extraSamples == 2) && spp > colour;
+    if (Tiff.bitsPerSample == 8 || Tiff.bitsPerSample == 16) Tiff.bitsPerPixel = 8u * Tiff.colourSamples;
 }
 
 // The codings read: none and PackBits in the strips' row-by-row reading, LZW and Deflate
-// (with the predictor undone for 8- and 16-bit samples) and the fax codings in the whole
-// decoding.
+// (with the predictor undone for 8- and 16-bit samples), the fax codings and JPEG (with
+// the tables of the JPEGTables tag) in the whole decoding. The old JPEG coding of 1992
+// (compression 6) stays refused: writers stopped using it when TIFF's JPEG was defined
+// anew in 1995, its tables lie scattered in tags that writers filled in incompatible ways,
+// and decoders read it only by guessing which way a file was written.
 bool CodingSupported()
 {
     switch (Tiff.compression) {
@@ -289,7 +344,8 @@ bool CodingSupported()
     case kTiffPackBits:
     case kTiffFaxRle:
     case kTiffFax3:
-    case kTiffFax4: return true;
+    case kTiffFax4:
+    case kTiffJpeg: return true;
     case kTiffLzw:
     case kTiffDeflate:
     case kTiffDeflateOld:
@@ -386,6 +442,7 @@ bool TiffReadHeaders(const ViewRequest& request, ByteReader& file)
     Tiff.invert = Tiff.photometric == 0;
     // 16-bit samples are stored cut to 8 bits.
     Tiff.bitsPerPixel = uint32_t{Tiff.samplesPerPixel} * (Tiff.bitsPerSample == 16 ? 8 : Tiff.bitsPerSample);
+    TakeColourModel();
     // The picture as shown: an orientation of 5-8 swaps its rows and columns.
     Tiff.storedWidth = Tiff.width;
     Tiff.storedHeight = Tiff.height;

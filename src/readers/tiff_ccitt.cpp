@@ -26,15 +26,16 @@ struct BitSource {
     size_t at = 0;     // the next bit
 
     size_t Left() const { return at < bits ? bits - at : 0; }
-    // The next 13 bits, zeros past the end.
+    // The next 13 bits, zeros past the end: read from the three bytes that hold them.
     int Peek() const
     {
-        int value = 0;
-        for (int i = 0; i < kFaxLookupBits; ++i) {
-            const size_t p = at + static_cast<size_t>(i);
-            value = value << 1 | (p < bits ? data[p >> 3] >> (7 - (p & 7)) & 1 : 0);
-        }
-        return value;
+        const size_t byte = at >> 3, bytes = (bits + 7) >> 3;
+        uint32_t window = 0;
+        for (size_t i = 0; i < 3; ++i) window = window << 8 | (byte + i < bytes ? data[byte + i] : 0u);
+        // Bits past the end of the data within its last byte are zeros too.
+        const size_t end = bits > at ? bits - at : 0;
+        const uint32_t value = window >> (24 - kFaxLookupBits - (at & 7)) & ((1u << kFaxLookupBits) - 1);
+        return static_cast<int>(end >= static_cast<size_t>(kFaxLookupBits) ? value : value & ~((1u << (kFaxLookupBits - end)) - 1));
     }
     int Bit()
     {
@@ -117,12 +118,28 @@ bool DecodeRow2D(BitSource& in, int width, const Changes& reference, Changes& ro
     return true;
 }
 
-// Black runs as 1 bits.
+// Black pixels [from, to) of a row as 1 bits: the partial bytes at either end by masks,
+// the bytes between them whole.
+void FillRun(uint8_t* out, int from, int to)
+{
+    if (from >= to) return;
+    const int first = from >> 3, last = (to - 1) >> 3;
+    const uint8_t head = static_cast<uint8_t>(0xFF >> (from & 7));
+    const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - ((to - 1) & 7)));
+    if (first == last) {
+        out[first] = static_cast<uint8_t>(out[first] | (head & tail));
+        return;
+    }
+    out[first] = static_cast<uint8_t>(out[first] | head);
+    std::memset(out + first + 1, 0xFF, static_cast<size_t>(last - first - 1));
+    out[last] = static_cast<uint8_t>(out[last] | tail);
+}
+
 void FillRow(const Changes& row, int width, uint8_t* out)
 {
     for (size_t i = 0; i < row.size(); i += 2) {
         const int from = row[i], to = i + 1 < row.size() ? row[i + 1] : width;
-        for (int x = from; x < to && x < width; ++x) out[x >> 3] = static_cast<uint8_t>(out[x >> 3] | 0x80 >> (x & 7));
+        FillRun(out, from, to < width ? to : width);
     }
 }
 

@@ -41,3 +41,35 @@ void TiffUndoPredictor(uint8_t* data, size_t rowBytes, int rows, int samples, in
 // Turns a picture of `width` x `height` pixels, `pixelBytes` bytes each, by a TIFF
 // orientation (1-8; others leave it) into `out`, whose width and height are swapped for 5-8.
 void TiffOrient(const uint8_t* in, uint8_t* out, int width, int height, int pixelBytes, int orientation);
+
+// JPEG data (compression 7) through libjpeg: the JPEGTables stream (may be empty) first, then
+// the strip's or tile's own stream, into `rows` rows of `width` pixels of `components`
+// samples. Photometric RGB and CMYK are taken as the samples stand, YCbCr is converted to
+// RGB. A stream larger than the segment, progressive, or of other components gives 0.
+// Returns the bytes made.
+size_t TiffJpegDecode(const uint8_t* tables, size_t tablesSize, const uint8_t* in, size_t inSize, uint8_t* out,
+                      int width, int rows, int components, int photometric);
+
+// YCbCr data units (each `across` x `down` luma samples, then one blue and one red chroma
+// sample) of a strip or tile `width` x `rows` into chunky Y, Cb, Cr pixels, each block's
+// chroma given to all of its pixels. `out` holds width x rows x 3 bytes.
+void TiffUnpackSubsampled(const uint8_t* in, size_t inSize, uint8_t* out, int width, int rows, int across, int down);
+// The bytes of those data units.
+size_t TiffSubsampledBytes(int width, int rows, int across, int down);
+
+// How a pixel's chunky 8-bit samples become what is shown: one sample of gray (or palette
+// index), or RGB.
+struct TiffColourModel {
+    int photometric = 1;
+    int samples = 1;          // in the file, per pixel
+    int shown = 1;            // 1 or 3
+    bool composite = false;   // the sample after the colour ones is alpha
+    bool associated = false;  // ... and the colour samples are already multiplied by it
+    uint8_t background = 0;   // the level alpha is laid over
+    const uint8_t (*palette)[3] = nullptr;   // 256 entries of 8-bit RGB, for a palette index
+    // YCbCr: luma weights and the codes of black and white of Y, Cb, Cr.
+    double luma[3] = {0.299, 0.587, 0.114};
+    double reference[6] = {0, 255, 128, 255, 128, 255};
+};
+// `pixels` pixels from `in` (samples each) into `out` (shown each).
+void TiffConvertColour(const uint8_t* in, uint8_t* out, size_t pixels, const TiffColourModel& model);

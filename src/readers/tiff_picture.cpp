@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/settings.h"
 #include "readers/tiff_decoders.h"
 #include "readers/tiff_read.h"
 
@@ -29,7 +30,25 @@ bool Built = false, Held = false;
 int NextRow = 0;
 
 bool PartsCoding() { return Tiff.compression == kTiffNoCompression || Tiff.compression == kTiffPackBits; }
-bool PartsLayout() { return !Tiff.tiled && Tiff.planar == 1 && Tiff.bitsPerSample != 16; }
+bool PartsLayout()
+{
+    const bool samples = Tiff.samplesPerPixel == 1 || (Tiff.samplesPerPixel == 3 && Tiff.photometric == kTiffRgb);
+    return samples && !Tiff.tiled && Tiff.planar == 1 && Tiff.bitsPerSample != 16;
+}
+
+bool UncodedYCbCr() { return Tiff.photometric == kTiffYCbCr && Tiff.compression != kTiffJpeg; }
+
+// What a YCbCr strip or tile does not hold is black: luma 0, both chroma samples 128 (all
+// three 0 would be a dark green). `at` counts the samples before `p`, three a pixel.
+void FillBlackYCbCr(uint8_t* p, size_t n, size_t at)
+{
+    for (size_t i = 0; i < n; ++i) p[i] = (at + i) % 3 == 0 ? 0 : 128;
+}
+
+bool Subsampled()
+{
+    return UncodedYCbCr() && Tiff.subsampling[0] * Tiff.subsampling[1] > 1;
+}
 
 // Bits of a sample once stored: 16-bit samples are cut to 8.
 int StoredBits() { return Tiff.bitsPerSample == 16 ? 8 : Tiff.bitsPerSample; }
@@ -105,20 +124,57 @@ void PutSample(uint8_t* row, size_t index, int bits, unsigned value)
     }
 }
 
+// The bytes of an array tag of bytes (the JPEG tables); empty when they lie beyond the file.
+std::vector<uint8_t> ByteArray(const TiffArray& array)
+{
+    if (array.count <= 4) return std::vector<uint8_t>(array.field, array.field + array.count);
+    const uint64_t at = TiffGet32(array.field);
+    if (at + array.count > FileBytes.size()) return {};
+    return std::vector<uint8_t>(FileBytes.begin() + static_cast<ptrdiff_t>(at), FileBytes.begin() + static_cast<ptrdiff_t>(at + array.count));
+}
+
+std::vector<uint8_t> JpegTables;
+
+// The byte-oriented codings into `out`; the bytes made.
+size_t DecodeBytes(const uint8_t* in, size_t inSize, uint8_t* out, size_t outSize)
+{
+    switch (Tiff.compression) {
+    case kTiffNoCompression: {
+        const size_t n = std::min(inSize, outSize);
+        std::memcpy(out, in, n);
+        return n;
+    }
+    case kTiffPackBits: return TiffUnpackBits(in, inSize, out, outSize);
+    case kTiffLzw: return TiffLzwDecode(in, inSize, out, outSize);
+    default: return TiffInflate(in, inSize, out, outSize);
+    }
+}
+
 // A strip's or tile's bytes decoded into `out` (cleared first); the bytes made.
-size_t DecodeSegment(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out, size_t rowBytes, int width, int rows)
+size_t DecodeSegment(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out, size_t rowBytes, int width, int rows,
+                     int samples)
 {
     std::fill(out.begin(), out.end(), 0);
     switch (Tiff.compression) {
-    case kTiffNoCompression: {
-        const size_t n = std::min(inSize, out.size());
-        std::memcpy(out.data(), in, n);
-        return n;
-    }
-    case kTiffPackBits: return TiffUnpackBits(in, inSize, out.data(), out.size());
-    case kTiffLzw: return TiffLzwDecode(in, inSize, out.data(), out.size());
+    case kTiffNoCompression:
+    case kTiffPackBits:
+    case kTiffLzw:
     case kTiffDeflate:
-    case kTiffDeflateOld: return TiffInflate(in, inSize, out.data(), out.size());
+    case kTiffDeflateOld: {
+        if (!Subsampled()) {
+            const size_t made = DecodeBytes(in, inSize, out.data(), out.size());
+            if (UncodedYCbCr()) FillBlackYCbCr(out.data() + made, out.size() - made, made);
+            return made;
+        }
+        const int across = Tiff.subsampling[0], down = Tiff.subsampling[1];
+        std::vector<uint8_t> units(TiffSubsampledBytes(width, rows, across, down));
+        const size_t made = DecodeBytes(in, inSize, units.data(), units.size());
+        FillBlackYCbCr(out.data(), out.size(), 0);
+        TiffUnpackSubsampled(units.data(), made, out.data(), width, rows, across, down);
+        return made == 0 ? 0 : out.size();
+    }
+    case kTiffJpeg:
+        return TiffJpegDecode(JpegTables.data(), JpegTables.size(), in, inSize, out.data(), width, rows, samples, Tiff.photometric);
     default: {
         FaxParameters p;
         p.coding = Tiff.compression == kTiffFaxRle ? FaxCoding::ModifiedHuffman
@@ -131,6 +187,62 @@ size_t DecodeSegment(const uint8_t* in, size_t inSize, std::vector<uint8_t>& out
         return static_cast<size_t>(TiffFaxDecode(in, inSize, out.data(), p)) * rowBytes;
     }
     }
+}
+
+// Whether the samples are shown as something else than they stand: extra samples, CMYK,
+// YCbCr (but not JPEG's, which the library gives as RGB), a palette index with alpha.
+bool ConvertsColour()
+{
+    return Tiff.samplesPerPixel != Tiff.colourSamples || Tiff.photometric == kTiffSeparated || UncodedYCbCr();
+}
+
+// Values of a tag of RATIONALs into `values`; those the file does not hold keep theirs.
+void LoadRationals(const TiffArray& array, double* values, size_t wanted)
+{
+    const uint64_t at = TiffGet32(array.field);
+    for (size_t i = 0; i < wanted && i < array.count; ++i) {
+        const uint64_t p = at + 8 * i;
+        if (p + 8 > FileBytes.size()) return;
+        const uint32_t denominator = TiffGet32(FileBytes.data() + p + 4);
+        if (denominator != 0) values[i] = static_cast<double>(TiffGet32(FileBytes.data() + p)) / denominator;
+    }
+}
+
+// Alpha is laid over the screen's background: black, or white on an array page with a
+// white background.
+uint8_t BackgroundLevel(const ViewRequest& request)
+{
+    return request.arrayMode && Settings.ArrayBackground == 1 ? 255 : 0;
+}
+
+// The chunky 8-bit samples of `stored` turned into gray or RGB pixels in place of them.
+void ShowColours(const ViewRequest& request, std::vector<uint8_t>& stored)
+{
+    TiffColourModel model;
+    model.photometric = Tiff.photometric == kTiffYCbCr && Tiff.compression == kTiffJpeg ? kTiffRgb : Tiff.photometric;
+    model.samples = Tiff.samplesPerPixel;
+    model.shown = Tiff.colourSamples;
+    model.composite = Tiff.composite;
+    model.associated = Tiff.extraSamples == 1;
+    model.background = BackgroundLevel(request);
+    uint8_t palette[256][3] = {};
+    if (model.photometric == kTiffPalette) {
+        // The colour map's 16-bit values, all red, then green, then blue, cut to 8 bits.
+        for (size_t i = 0; i < 3 * 256; ++i) {
+            const uint64_t p = uint64_t{Tiff.colourMapOffset} + 2 * i;
+            if (p + 2 > FileBytes.size()) break;
+            palette[i % 256][i / 256] = static_cast<uint8_t>(TiffGet16(FileBytes.data() + p) >> 8);
+        }
+        model.palette = palette;
+    }
+    if (model.photometric == kTiffYCbCr) {
+        if (Tiff.ycbcrCoefficients.count >= 3) LoadRationals(Tiff.ycbcrCoefficients, model.luma, 3);
+        if (Tiff.referenceBlackWhite.count >= 6) LoadRationals(Tiff.referenceBlackWhite, model.reference, 6);
+    }
+    const size_t pixels = static_cast<size_t>(Tiff.storedWidth) * Tiff.storedHeight;
+    std::vector<uint8_t> shown(pixels * static_cast<size_t>(model.shown));
+    TiffConvertColour(stored.data(), shown.data(), pixels, model);
+    stored.swap(shown);
 }
 
 struct Geometry {
@@ -207,12 +319,13 @@ void Spans(const std::vector<uint32_t>& offsets, const std::vector<uint32_t>& co
     }
 }
 
-void Build()
+void Build(const ViewRequest& request)
 {
     const Geometry g = Layout();
     const int outBits = StoredBits();
-    const size_t storedRowBytes = RowBytes(Tiff.storedWidth, outBits, Tiff.samplesPerPixel);
+    size_t storedRowBytes = RowBytes(Tiff.storedWidth, outBits, Tiff.samplesPerPixel);
     std::vector<uint8_t> stored(storedRowBytes * Tiff.storedHeight, 0);
+    if (UncodedYCbCr()) FillBlackYCbCr(stored.data(), stored.size(), 0);
 
     const size_t segments = static_cast<size_t>(g.across) * static_cast<size_t>(g.down) * static_cast<size_t>(g.planes);
     TiffArray offsetArray{Tiff.stripType, Tiff.stripCount, {}};
@@ -224,9 +337,14 @@ void Build()
     std::vector<size_t> starts, ends;
     Spans(offsets, counts, segments, starts, ends);
 
-    if (Tiff.fillOrder == 2 && !(PartsCoding() && PartsLayout()))
-        for (uint8_t& b : FileBytes) b = ReverseBits(b);
+    // Fill order 2: the bits of each byte of a strip or tile are reversed before it is
+    // decoded, as libtiff does, but not a JPEG stream's, which libtiff leaves as it is, nor
+    // plain and PackBits rows of the layouts the strips' own reading takes, which has always
+    // taken their bytes as they stand. The tags' values elsewhere in the file stay as they are.
+    const bool reversed = Tiff.fillOrder == 2 && Tiff.compression != kTiffJpeg && !(PartsCoding() && PartsLayout());
+    std::vector<uint8_t> reversedSpan;
 
+    if (Tiff.compression == kTiffJpeg) JpegTables = ByteArray(Tiff.jpegTables);
     const size_t segmentRowBytes = RowBytes(static_cast<size_t>(g.segmentWidth), Tiff.bitsPerSample, g.samples);
     std::vector<uint8_t> segment;
     size_t budget = FileBytes.size();
@@ -240,23 +358,35 @@ void Build()
         // A strip holds the picture's rows it covers; a tile is always whole.
         const int rows = Tiff.tiled ? g.segmentHeight : std::min(g.segmentHeight, Tiff.storedHeight - top);
         segment.resize(segmentRowBytes * static_cast<size_t>(rows));
-        const size_t made = DecodeSegment(FileBytes.data() + starts[i], span, segment, segmentRowBytes, g.segmentWidth, rows);
+        const uint8_t* in = FileBytes.data() + starts[i];
+        if (reversed) {
+            reversedSpan.resize(span);
+            for (size_t k = 0; k < span; ++k) reversedSpan[k] = ReverseBits(in[k]);
+            in = reversedSpan.data();
+        }
+        const size_t made = DecodeSegment(in, span, segment, segmentRowBytes, g.segmentWidth, rows, g.samples);
         if (made == 0) continue;
         Held = true;
         const bool predicted = Tiff.compression == kTiffLzw || Tiff.compression == kTiffDeflate || Tiff.compression == kTiffDeflateOld;
-        if (predicted && Tiff.predictor == 2)
+        if (predicted && Tiff.predictor == 2 && !Subsampled())
             TiffUndoPredictor(segment.data(), segmentRowBytes, rows, g.samples, Tiff.bitsPerSample, Tiff.bigEndian);
         Place(segment, segmentRowBytes, g, column, top, plane, stored, storedRowBytes);
     }
+    JpegTables = std::vector<uint8_t>();
+    const int shown = Tiff.colourSamples;
+    if (ConvertsColour()) {
+        ShowColours(request, stored);
+        storedRowBytes = RowBytes(Tiff.storedWidth, outBits, shown);
+    }
     FileBytes = std::vector<uint8_t>();
 
-    PictureRowBytes = RowBytes(Tiff.width, outBits, Tiff.samplesPerPixel);
+    PictureRowBytes = RowBytes(Tiff.width, outBits, shown);
     if (Tiff.orientation < 2 || Tiff.orientation > 8) {
         Picture.swap(stored);
         return;
     }
     // Turned a pixel at a time: samples below 8 bits one to a byte first.
-    const int pixelBytes = outBits < 8 ? 1 : Tiff.samplesPerPixel;
+    const int pixelBytes = outBits < 8 ? 1 : shown;
     const size_t pixels = static_cast<size_t>(Tiff.storedWidth) * Tiff.storedHeight;
     std::vector<uint8_t> unpacked(pixels * pixelBytes), turned(pixels * pixelBytes);
     for (int y = 0; y < Tiff.storedHeight; ++y) {
@@ -291,7 +421,7 @@ bool TiffPictureRewind(ReaderContext& context)
     if (!Built) {
         Built = true;
         Held = false;
-        if (LoadFile(context.file)) Build();
+        if (LoadFile(context.file)) Build(context.request);
     }
     NextRow = 0;
     return Held;

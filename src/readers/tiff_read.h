@@ -12,6 +12,10 @@ constexpr uint16_t kTiffNoCompression = 1;
 constexpr uint16_t kTiffPackBits = 32773;
 constexpr uint16_t kTiffFaxRle = 2, kTiffFax3 = 3, kTiffFax4 = 4, kTiffLzw = 5;
 constexpr uint16_t kTiffDeflate = 8, kTiffDeflateOld = 32946;
+constexpr uint16_t kTiffOldJpeg = 6, kTiffJpeg = 7;
+
+constexpr uint16_t kTiffWhiteIsZero = 0, kTiffBlackIsZero = 1, kTiffRgb = 2, kTiffPalette = 3;
+constexpr uint16_t kTiffSeparated = 5, kTiffYCbCr = 6;
 
 // An array tag as the directory holds it: its type (3 SHORT, else 32-bit), its count and
 // its value field (the values themselves when they fit, else their offset).
@@ -51,6 +55,13 @@ struct TiffRead {
     bool tiled = false;
     uint32_t tileWidth = 0, tileLength = 0;
     TiffArray tileOffsets, tileCounts;
+    uint16_t extraSamples = 0;      // what the first sample beyond the colour ones is (1, 2: alpha)
+    bool extraGiven = false;
+    uint16_t inkSet = 1;            // separated samples: 1 CMYK
+    uint16_t subsampling[2] = {2, 2};   // YCbCr: chroma samples across, down
+    TiffArray ycbcrCoefficients;    // YCbCr: the luma weights (three RATIONALs)
+    TiffArray referenceBlackWhite;  // the codes of black and white of each sample (six RATIONALs)
+    TiffArray jpegTables;           // JPEG: the tables the strips' streams leave out
 
     // What the reader works out of them.
     uint32_t bitsPerPixel = 1;
@@ -58,6 +69,8 @@ struct TiffRead {
     bool invert = false;            // white is zero: every pixel byte complemented
     uint16_t storedWidth = 0, storedHeight = 0;   // as the file's rows lie, before the orientation
     bool whole = false;             // decoded whole into memory (tiff_picture.cpp), not row by row
+    uint16_t colourSamples = 1;     // the samples a pixel is shown from: 1 gray or palette, 3 RGB
+    bool composite = false;         // an alpha sample laid over the background
 
     // The walk through the strips.
     uint32_t strip = 0;             // the strip being read

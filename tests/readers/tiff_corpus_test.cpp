@@ -46,6 +46,9 @@ namespace {
 enum class Reference {
     Pillow,
     Tifftopnm,     // signed or 16-bit gray samples: tifftopnm reads their bytes
+    PillowOverBlack,   // Pillow's picture with its alpha laid over black
+    ImageMagick,   // layouts neither Pillow nor tifftopnm reads, laid over black
+    ImageMagickColour,   // ... its colour samples as they stand
     None,          // a bad file no decoder reads: shown, nothing to compare
 };
 
@@ -65,31 +68,33 @@ constexpr const char* kInvalid = "Invalid TIF format";
 constexpr const char* kSize = "Invalid TIFF width/height";
 constexpr const char* kVersion = "TIFF Version not supported";
 constexpr const char* kUnpacking = "ERROR Unpacking TIF file";
+// ImageMagick's first picture of a file, laid over black, as PPM (the file's name is $0).
+constexpr const char* kImageMagick = "sh -c 'convert \"$0[0]\" -background black -alpha remove -alpha off -depth 8 ppm:-'";
+constexpr const char* kImageMagickColour = "sh -c 'convert \"$0[0]\" -alpha off -depth 8 ppm:-'";
 
 constexpr Expected kExpected[] = {
     // LZW and the CCITT codings.
-    {"tiff/ltnet__strike.tif", kDepth, "LZW"},
     // Two bits per pixel, planes of their own.
     {"tiff/ltnet__flower-minisblack-02.tif", kDepth, "2 bits"},
     {"tiff/ltnet__flower-palette-02.tif", kDepth, "2 bits"},
     // The bad folder.
-    {"tiff/bad/goimage__0x0.tiff", kDepth, "32 bits"},
-    {"tiff/bad/goimage__1x0.tiff", kDepth, "32 bits"},
+    {"tiff/bad/goimage__0x0.tiff", kSize, "32 bits"},
+    {"tiff/bad/goimage__1x0.tiff", kSize, "32 bits"},
     {"tiff/bad/goimage__invalid-palette-ref.tiff", nullptr, "Deflate: no decoder reads it, shown as far as it goes", false, Reference::None},
     {"tiff/bad/imgtiff__big_g4.tif", kSize, "CCITT G4"},
     {"tiff/bad/imgtiff__colormap-shl-overflow.tiff", kDepth, "83 bits a sample"},
     {"tiff/bad/ltnet__G3_Premature_EOL.tif", kUnpacking, "CCITT G3"},
-    {"tiff/bad/ltnet__cmyk8-lzw.tif", kDepth, "LZW"},
+    {"tiff/bad/ltnet__cmyk8-lzw.tif", nullptr, "LZW: shown as far as it goes", false, Reference::None},
     {"tiff/bad/ltnet__gray16-lzw-pc.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/bad/ltnet__lab8-lzw.tif", kDepth, "LZW"},
-    {"tiff/bad/ltnet__quad-jpeg.tif", kCompression, "JPEG"},
+    {"tiff/bad/ltnet__quad-jpeg.tif", nullptr, "JPEG: shown as far as it goes", false, Reference::None},
     {"tiff/bad/ltnet__smallliz.tif", kCompression, "old JPEG"},
     {"tiff/bad/ltnet__tiger-minisblack-strip-05.tif", kDepth, "5 bits"},
     {"tiff/bad/ltnet__tiger-rgb-strip-contig-03.tif", kDepth, "9 bits"},
-    {"tiff/bad/ltnet__ycbcr-cat.tif", kDepth, "LZW"},
+    {"tiff/bad/ltnet__ycbcr-cat.tif", nullptr, "LZW: shown as far as it goes", false, Reference::None},
     {"tiff/bad/ltnet__zackthecat.tif", kCompression, "old JPEG"},
     {"tiff/bad/pillow__crash-0da013a13571cc8eb457a39fee8db18f8a3c7127.tif", kDepth, "CCITT G4"},
-    {"tiff/bad/pillow__crash-86214e58da443d2b80820cff9677a38a33dcbbca.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-86214e58da443d2b80820cff9677a38a33dcbbca.tif", kUnpacking, "JPEG"},
     {"tiff/bad/pillow__hopper_bigtiff.tif", "TIFF Version not supported", "BigTIFF, version 43"},
     {"tiff/bad/pillow__libtiff_segfault.tif", kDepth, "old Deflate (65535 samples: no width check)"},
     {"tiff/bad/pillow__oom-225817ca0f8c663be7ab4b9e717b02c661e66834.tif", kInvalid, "the directory runs past the end"},
@@ -105,6 +110,58 @@ constexpr Expected kExpected[] = {
     {"eps/nopreview/pillow__pil_sample_cmyk.eps", kInvalid, "no preview"},
     {"eps/nopreview/pillow__zero_bb.eps", kInvalid, "no preview"},
     {"eps/nopreview/xmlgraphics__barcode.eps", kInvalid, "no preview"},
+    // Extra samples, CMYK, YCbCr and JPEG, decoded whole. Alpha is laid over black, the
+    // background of a single view. Unassociated alpha is compared with Pillow's picture laid
+    // over black; associated alpha, and samples beyond the colour ones that the file does not
+    // call alpha, with tifftopnm, which writes the colour samples as they stand: laid over
+    // black, associated colour is what the file holds, and Pillow divides it by its alpha
+    // and so no longer gives it back exactly. The layouts neither Pillow nor tifftopnm reads
+    // (more than four extra samples, gray with alpha in planes, YCbCr without the JPEG
+    // coding, CMYK with alpha) are compared with ImageMagick, laid over black as well.
+    {"tiff/ltnet__strike.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/libgd__hpredict.tiff", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/oiio__128.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/oiio__256.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/oiio__32.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/qtif__rgba_adobedeflate_littleendian.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/qtif__rgba_lzw_littleendian.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/qtif__rgba_nocompression_bigendian.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/qtif__rgba_nocompression_littleendian.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/qtif__rgba_packbits_littleendian.tif", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/serenity__alpha_predictor.tiff", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/exiv2__Reagan.tiff", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/pillow__pil136.tiff", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/libgd__hpredict_packbits.tiff", nullptr, "associated alpha", false, Reference::Tifftopnm},
+    {"tiff/qtif__grayscale-ref.tif", nullptr, "a fourth sample not called alpha", false, Reference::Tifftopnm},
+    {"tiff/qtif__rgb_orientation_2.tiff", nullptr, "a fourth sample not called alpha: left out, as Pillow's colour", false, Reference::Pillow},
+    {"tiff/qtif__rgb_orientation_3.tiff", nullptr, "a fourth sample not called alpha: left out, as Pillow's colour", false, Reference::Pillow},
+    {"tiff/qtif__rgb_orientation_6.tiff", nullptr, "a fourth sample not called alpha: left out, as Pillow's colour", false, Reference::Pillow},
+    {"tiff/qtif__rgb_orientation_7.tiff", nullptr, "a fourth sample not called alpha: left out, as Pillow's colour", false, Reference::Pillow},
+    {"tiff/qtif__rgb_orientation_8.tiff", nullptr, "a fourth sample not called alpha: left out, as Pillow's colour", false, Reference::Pillow},
+    {"tiff/gdkpixbuf__dpi.tiff", nullptr, "unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/libgd__Transparency-lzw.tif", nullptr, "unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/oiio__2.tif", nullptr, "unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/oiio__8.tif", nullptr, "unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/oiio__1024.tif", nullptr, "unassociated alpha; its smaller siblings of the same writer are compared", false, Reference::None},
+    {"tiff/serenity__grayscale_alpha.tiff", nullptr, "gray, unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/serenity__rgb_alpha.tiff", nullptr, "unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/wuffs__hibiscus.primitive.tiff", nullptr, "unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/qtif__multipage.tiff", nullptr, "gray, unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/imagick__input_256_matte.tiff", nullptr, "palette, unassociated alpha", false, Reference::PillowOverBlack},
+    {"tiff/oiio__2048.tif", nullptr, "unassociated alpha, shown reduced", false, Reference::None},
+    {"tiff/oiio__4096.tif", nullptr, "unassociated alpha, shown reduced", false, Reference::None},
+    {"tiff/libgd__geo-5b.tif", nullptr, "16-bit gray, four extra samples", false, Reference::ImageMagick},
+    {"tiff/libgd__extra_bits_gray_8b.tiff", nullptr, "gray, an extra sample", false, Reference::ImageMagick},
+    {"tiff/libgd__minisblack-2c-8b-alpha.tiff", nullptr, "gray and alpha in planes: ImageMagick, the one decoder that reads it, makes its first rows black", false, Reference::None},
+    {"tiff/libgd__subsubifds.tif", nullptr, "Deflate", false, Reference::ImageMagick},
+    {"tiff/libgd__hpredict_cmyk.tiff", nullptr, "CMYK, alpha, the predictor: ImageMagick, the one decoder that reads it, makes it black", false, Reference::None},
+    {"tiff/qtif__teapot_cmyk.tiff", nullptr, "CMYK and an extra sample", false, Reference::ImageMagickColour},
+    // ImageMagick reads YCbCr through libtiff's tables, whose levels stray from the
+    // weights' by one or two (black comes out 1, 0, 1): the conversion has tests of its own.
+    {"tiff/imagers__ycbcr_lzw_bt709.tif", nullptr, "YCbCr, BT.709 weights, the strip cut short", false, Reference::None},
+    {"tiff/oiio__1.tif", kSize, "1x1, unassociated alpha"},
+    {"tiff/imagers__cmyk_u8_edge_case.tif", kSize, "1x1 CMYK"},
+    {"tiff/exiv2__IMG_1361.dng", kUnpacking, "JPEG, the strip lies past the end of the cut file"},
     // ---- Added with the files of 2027-01 ----
     // Codings the reader does not decode: LZW, Deflate, JPEG, CCITT and others.
     {"tiff/bad/afl__libtiff-bad-write.tif", kCompression, "32766"},
@@ -119,32 +176,27 @@ constexpr Expected kExpected[] = {
     {"tiff/bad/exiv2__2018-01-09-exiv2-crash-003.tiff", kSize, "G3"},
     {"tiff/bad/exiv2__tiffimage_int-out-of-bound-read-poc-2", nullptr, "LZW: no decoder reads it, shown as far as it goes", false, Reference::None},
     {"tiff/bad/gdkpixbuf__bug780269.tif", kCompression, "0"},
-    {"tiff/bad/imagers__clusterfuzz-testcase-minimized-fuzzer_script_tiff-5026894169374720.tif", kCompression, "JPEG"},
+    {"tiff/bad/imagers__clusterfuzz-testcase-minimized-fuzzer_script_tiff-5026894169374720.tif", kDepth, "JPEG"},
     {"tiff/bad/imagers__scale.hdr.tiff", kCompression, "Deflate"},
     {"tiff/bad/libgd__sample-get-lzw-stuck.tiff", nullptr, "LZW: no decoder reads it, shown as far as it goes", false, Reference::None},
     {"tiff/bad/libgd__testfax3_bug_513.tiff", nullptr, "G3: no decoder reads it, shown as far as it goes", false, Reference::None},
     {"tiff/bad/libgd__tiff_invalid_read_2.tiff", kSize, "LZW"},
     {"tiff/bad/libgd__tiff_invalid_read_3.tiff", kSize, "LZW"},
-    {"tiff/bad/pillow__crash-0c7e0e8e11ce787078f00b5b0ca409a167f070e0.tif", kCompression, "JPEG"},
-    {"tiff/bad/pillow__crash-0e16d3bfb83be87356d026d66919deaefca44dac.tif", kCompression, "JPEG"},
-    {"tiff/bad/pillow__crash-1152ec2d1a1a71395b6f2ce6721c38924d025bf3.tif", kCompression, "JPEG"},
-    {"tiff/bad/pillow__crash-1185209cf7655b5aed8ae5e77784dfdd18ab59e9.tif", kCompression, "JPEG"},
-    {"tiff/bad/pillow__crash-338516dbd2f0e83caddb8ce256c22db3bd6dc40f.tif", kCompression, "JPEG"},
-    {"tiff/bad/pillow__crash-4f085cc12ece8cde18758d42608bed6a2a2cfb1c.tif", kCompression, "JPEG"},
+    {"tiff/bad/pillow__crash-0c7e0e8e11ce787078f00b5b0ca409a167f070e0.tif", kUnpacking, "JPEG"},
+    {"tiff/bad/pillow__crash-0e16d3bfb83be87356d026d66919deaefca44dac.tif", kUnpacking, "JPEG"},
+    {"tiff/bad/pillow__crash-1152ec2d1a1a71395b6f2ce6721c38924d025bf3.tif", kUnpacking, "JPEG"},
+    {"tiff/bad/pillow__crash-1185209cf7655b5aed8ae5e77784dfdd18ab59e9.tif", kUnpacking, "JPEG"},
+    {"tiff/bad/pillow__crash-338516dbd2f0e83caddb8ce256c22db3bd6dc40f.tif", kUnpacking, "JPEG"},
+    {"tiff/bad/pillow__crash-4f085cc12ece8cde18758d42608bed6a2a2cfb1c.tif", kUnpacking, "JPEG"},
     {"tiff/bad/pillow__crash-74d2a78403a5a59db1fb0a2b8735ac068a75f6e3.tif", nullptr, "G4: no decoder reads it, shown as far as it goes", false, Reference::None},
-    {"tiff/bad/pillow__separate_planar_extra_samples.tiff", kDepth, "Deflate"},
+    {"tiff/bad/pillow__separate_planar_extra_samples.tiff", nullptr, "Deflate: shown as far as it goes", false, Reference::None},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4568002606465024", kCompression, "Deflate"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4843377133682688", kDepth, "LZW"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5355241142812672.fuzz", kDepth, "CCITT RLE"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5852152004149248", nullptr, "LZW: no decoder reads it, shown as far as it goes", false, Reference::None},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5992525535969280", kDepth, "LZW"},
-    {"tiff/gdiplus__test.tif", kCompression, "JPEG"},
-    {"tiff/gdkpixbuf__dpi.tiff", kDepth, "Deflate"},
     {"tiff/imagers__image1.hdr.tiff", kCompression, "Deflate"},
     {"tiff/imagers__old-rle.hdr.tiff", kCompression, "Deflate"},
-    {"tiff/libgd__Transparency-lzw.tif", kDepth, "LZW"},
-    {"tiff/libgd__hpredict.tiff", kDepth, "LZW"},
-    {"tiff/libgd__hpredict_cmyk.tiff", kDepth, "LZW"},
     {"tiff/libgd__int16_zstd.tif", kCompression, "ZSTD"},
     {"tiff/libgd__logluv-3c-16b.tiff", kCompression, "34676"},
     {"tiff/libgd__ojpeg_single_strip_no_rowsperstrip.tiff", kCompression, "OJPEG"},
@@ -152,56 +204,29 @@ constexpr Expected kExpected[] = {
     {"tiff/libgd__random-fp16-pred2.tiff", kDepth, "Deflate"},
     {"tiff/libgd__random-fp16.tiff", kDepth, "Deflate"},
     {"tiff/libgd__single-black-fp16.tiff", kDepth, "Deflate"},
-    {"tiff/libgd__subsubifds.tif", kDepth, "Deflate"},
     {"tiff/libgd__test_float64_predictor2_be_lzw.tif", kCompression, "LZW"},
     {"tiff/libgd__white-fp16-pred2.tiff", kDepth, "Deflate"},
     {"tiff/libgd__white-fp16-pred3.tiff", kCompression, "Deflate"},
-    {"tiff/oiio__1.tif", kDepth, "LZW"},
-    {"tiff/oiio__1024.tif", kDepth, "LZW"},
-    {"tiff/oiio__128.tif", kDepth, "LZW"},
-    {"tiff/oiio__2.tif", kDepth, "LZW"},
-    {"tiff/oiio__2048.tif", kDepth, "LZW"},
-    {"tiff/oiio__256.tif", kDepth, "LZW"},
-    {"tiff/oiio__32.tif", kDepth, "LZW"},
-    {"tiff/oiio__4096.tif", kDepth, "Deflate"},
-    {"tiff/oiio__8.tif", kDepth, "LZW"},
-    {"tiff/pillow__child_ifd.tiff", kCompression, "JPEG"},
-    {"tiff/pillow__hopper_jpg.tif", kCompression, "JPEG"},
     {"tiff/pillow__hopper_lzma.tif", kCompression, "LZMA"},
     {"tiff/pillow__hopper_webp.tif", kCompression, "WebP"},
-    {"tiff/pillow__pil168.tif", kCompression, "JPEG"},
-    {"tiff/pillow__tiff_strip_cmyk_jpeg.tif", kCompression, "JPEG"},
-    {"tiff/pillow__tiff_strip_ycbcr_jpeg_2x2_sampling.tif", kCompression, "JPEG"},
-    {"tiff/pillow__tiff_tiled_ycbcr_jpeg_2x2_sampling.tif", kCompression, "JPEG"},
     {"tiff/qtif__gray16.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
-    {"tiff/qtif__multipage.tiff", kDepth, "Deflate"},
-    {"tiff/qtif__rgba_adobedeflate_littleendian.tif", kDepth, "Deflate"},
-    {"tiff/qtif__rgba_lzw_littleendian.tif", kDepth, "LZW"},
-    {"tiff/serenity__alpha_predictor.tiff", kDepth, "LZW"},
-    {"tiff/serenity__cmyk-small.tif", kDepth, "LZW"},
-    {"tiff/serenity__ref-cmyk.tif", kDepth, "LZW"},
     // Layouts other than one sample of 1, 4 or 8 bits or three 8-bit RGB samples: CMYK, YCbCr,
     // CIELab, alpha, 2, 6, 10-16, 24 and 32-bit samples, planes of their own.
-    {"tiff/bad/imagers__cmyk_u8_trunc_case.tif", kDepth, "bps 8x4, spp 4, none, CMYK"},
-    {"tiff/bad/imagers__ycbcr_lzw_broken.tif", kDepth, "bps 8x3, spp 3, none, YCbCr"},
-    {"tiff/bad/libgd__tiff_invalid_read_1.tiff", kDepth, "bps 16x4, spp 4, none, RGB"},
+    {"tiff/bad/imagers__cmyk_u8_trunc_case.tif", kSize, "bps 8x4, spp 4, none, CMYK"},
+    {"tiff/bad/imagers__ycbcr_lzw_broken.tif", nullptr, "bps 8x3, spp 3, none, YCbCr: shown as far as it goes", false, Reference::None},
+    {"tiff/bad/libgd__tiff_invalid_read_1.tiff", kUnpacking, "bps 16x4, spp 4, none, RGB"},
     {"tiff/bad/pillow__tiff_overflow_rows_per_strip.tif", nullptr, "bps 8x3, spp 3, none, RGB: no decoder reads it, shown as far as it goes", false, Reference::None},
-    {"tiff/bad/pillow__tiff_wrong_bits_per_sample.tiff", kDepth, "bps 8, spp 4, none, RGB"},
+    {"tiff/bad/pillow__tiff_wrong_bits_per_sample.tiff", nullptr, "bps 8, spp 4, none, RGB: shown as far as it goes", false, Reference::None},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4568095444238336", kDepth, "bps 32x3, spp 8224, PackBits, RGB"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-4792178760024064", kDepth, "bps 8192, spp 1, none, min-is-black"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5141058625273856", kDepth, "bps ?x2, spp 8224, none, min-is-black"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5148654958608384", kDepth, "bps ?x2, spp 2, none, CMYK"},
     {"tiff/bad/serenity__clusterfuzz-testcase-minimized-FuzzTIFFLoader-5153321679650816", kDepth, "bps ?x2, spp 8224, none, CMYK"},
-    {"tiff/exiv2__Reagan.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/imagers__cmyk_u8_edge_case.tif", kDepth, "bps 8x4, spp 4, none, CMYK"},
-    {"tiff/imagers__ycbcr_lzw_bt709.tif", kDepth, "bps 8x3, spp 3, none, YCbCr"},
-    {"tiff/imagick__input_256_matte.tiff", kDepth, "bps ?x2, spp 2, none, palette"},
     {"tiff/imagick__input_gray_12bit.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/imagick__input_gray_16bit.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/imagick__input_gray_4bit_matte.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
     {"tiff/libgd__12bit.cropped.tiff", kDepth, "bps 12, spp 1, none, min-is-black"},
     {"tiff/libgd__cmyk-3c-32b-float.tiff", kDepth, "bps 32x4, spp 4, none, CMYK"},
-    {"tiff/libgd__extra_bits_gray_8b.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
     {"tiff/libgd__flower-minisblack-06.tif", kDepth, "bps 6, spp 1, none, min-is-black"},
     {"tiff/libgd__flower-minisblack-10.tif", kDepth, "bps 10, spp 1, none, min-is-black"},
     {"tiff/libgd__flower-minisblack-12.tif", kDepth, "bps 12, spp 1, none, min-is-black"},
@@ -212,14 +237,11 @@ constexpr Expected kExpected[] = {
     {"tiff/libgd__flower-rgb-contig-10.tif", kDepth, "bps 10x3, spp 3, none, RGB"},
     {"tiff/libgd__flower-rgb-planar-02.tif", kDepth, "bps 2x3, spp 3, none, RGB"},
     {"tiff/libgd__flower-rgb-planar-04.tif", kDepth, "bps 4x3, spp 3, none, RGB"},
-    {"tiff/libgd__geo-5b.tif", kDepth, "bps 16x5, spp 5, none, min-is-black"},
     {"tiff/libgd__gradient-1c-32b-float.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
     {"tiff/libgd__gradient-1c-32b.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
     {"tiff/libgd__gradient-1c-64b.tiff", kDepth, "bps 64, spp 1, none, min-is-black"},
     {"tiff/libgd__gradient-3c-64b.tiff", kDepth, "bps 64x3, spp 3, none, RGB"},
-    {"tiff/libgd__hpredict_packbits.tiff", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
     {"tiff/libgd__int16.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
-    {"tiff/libgd__minisblack-2c-8b-alpha.tiff", kDepth, "bps ?x2, spp 2, PackBits, min-is-black"},
     {"tiff/pillow__12bit.cropped.tif", kDepth, "bps 12, spp 1, none, min-is-black"},
     {"tiff/pillow__16_bit_binary_pgm.tiff", kDepth, "bps 32, spp 1, none, min-is-black"},
     {"tiff/pillow__16_bit_noise.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
@@ -233,21 +255,7 @@ constexpr Expected kExpected[] = {
     {"tiff/pillow__imagedraw_rectangle_I.tiff", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
     {"tiff/pillow__lab-red.tif", kDepth, "bps 8x3, spp 3, none, CIELab"},
     {"tiff/pillow__lab.tif", kDepth, "bps 8x3, spp 3, none, CIELab"},
-    {"tiff/pillow__pil136.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
     {"tiff/pillow__uint16_1_4660.tif", nullptr, "16-bit gray samples", false, Reference::Tifftopnm},
-    {"tiff/qtif__grayscale-ref.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgb_orientation_2.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgb_orientation_3.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgb_orientation_6.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgb_orientation_7.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgb_orientation_8.tiff", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgba_nocompression_bigendian.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgba_nocompression_littleendian.tif", kDepth, "bps 8x4, spp 4, none, RGB"},
-    {"tiff/qtif__rgba_packbits_littleendian.tif", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
-    {"tiff/qtif__teapot_cmyk.tiff", kDepth, "bps 8x5, spp 5, none, CMYK"},
-    {"tiff/serenity__grayscale_alpha.tiff", kDepth, "bps ?x2, spp 2, none, min-is-black"},
-    {"tiff/wuffs__hibiscus.primitive.tiff", kDepth, "Deflate, bps 8x4, spp 4, RGB with alpha"},
-    {"tiff/serenity__rgb_alpha.tiff", kDepth, "bps 8x4, spp 4, PackBits, RGB"},
     // BigTIFF.
     {"tiff/bad/exiv2__7-printIFD-divbyzero-1", kVersion, "BigTIFF, version 43"},
     {"tiff/bad/exiv2__issue_712_poc.tif", kVersion, "BigTIFF, version 43"},
@@ -335,10 +343,9 @@ constexpr Expected kExpected[] = {
     {"tiff/bad/craft__rgb24-width-4000.tif", nullptr, "4000x3", false, Reference::None},
     {"tiff/bad/craft__rgb24-width-65535.tif", kUnpacking, "65535x2"},
     {"tiff/bad/gdkpixbuf__bug784903-overflow-dimensions.tiff", kCompression, "32800x65527"},
-    {"tiff/bad/pillow__crash-2020-10-test.tif", kDepth, "5376x1"},
+    {"tiff/bad/pillow__crash-2020-10-test.tif", kSize, "5376x1"},
     {"tiff/bad/pillow__crash-63b1dffefc8c075ddc606c0a2f5fdc15ece78863.tif", kCompression, "65534x4"},
     {"tiff/bad/qtif__corrupt-data.tif", kCompression, "1936x1288"},
-    {"tiff/exiv2__IMG_1361.dng", kCompression, "4032x3024"},
     {"tiff/gen-netpbm__w1281-rgb.tif", nullptr, "1281x40", false, Reference::None},
     {"tiff/bad/craft__1bit-10240x65535-packbits-tiny.tif", nullptr, "II 10240x65535, bps 1, spp 1, PackBits, min-is-white, 1 stri", false, Reference::None},
     {"tiff/bad/craft__packbits-1280x65535-tiny.tif", nullptr, "II 1280x65535, bps 8, spp 1, PackBits, min-is-black, 1 strip", false, Reference::None},
@@ -563,8 +570,13 @@ protected:
         const std::string section = folder_.string() + "/section.tif";
         std::ofstream(section, std::ios::binary) << TiffSection(ReadAll(path));
         const Reference reference = expected ? expected->reference : Reference::Pillow;
-        std::optional<PillowImage> ref = reference == Reference::Tifftopnm ? TiffToPnm(section, folder_.string())
-                                                                           : PillowDecode(section, folder_.string());
+        std::optional<PillowImage> ref;
+        if (reference == Reference::Tifftopnm)
+            ref = TiffToPnm(section, folder_.string());
+        else if (reference == Reference::ImageMagick || reference == Reference::ImageMagickColour)
+            ref = NetpbmDecode(reference == Reference::ImageMagick ? kImageMagick : kImageMagickColour, section, folder_.string());
+        else
+            ref = PillowDecode(section, folder_.string(), reference == Reference::PillowOverBlack);
         ASSERT_TRUE(ref) << "the reference decoder cannot read it";
         if (expected && expected->bitsReversed) {
             if (ref->mode == "L" && ImageSummary[1].colourCode == 16)
@@ -574,7 +586,7 @@ protected:
         }
         ASSERT_EQ(got.header.width, ref->width);
         ASSERT_EQ(got.header.height, ref->height);
-        if (ref->mode == "RGB" && ImageSummary[1].colourCode == 16000)
+        if (ref->mode != "P" && ref->mode != "L" && ref->mode != "1" && ImageSummary[1].colourCode == 16000)
             CompareReduced(path, *ref);
         else
             CompareIndexed(got, *ref);

@@ -1,6 +1,6 @@
 // The TIFF decoders on hand-made streams: LZW's code widths and its early change, the old
 // lowest-bit-first LZW, the fax rows of each coding and mode, the predictor for 8 and 16
-// bits, and the bounds a hostile stream meets.
+// bits, the bounds a hostile stream meets, and alpha laid over a white background.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -265,3 +265,33 @@ TEST(TiffOrientation, EachTagPutsRowZeroAndColumnZeroWhereItSays)
 }
 
 }  // namespace
+
+TEST(TiffColour, AlphaIsLaidOverTheBackgroundItIsGiven)
+{
+    // On an array page with a white background alpha is laid over white: unassociated
+    // colour as value x alpha + 255 x (255 - alpha), associated colour plus the background's
+    // share, kept to 255.
+    struct Case {
+        const char* what;
+        int photometric, samples, shown;
+        bool associated;
+        std::vector<uint8_t> in, want;
+    } cases[] = {
+        {"gray, unassociated", 1, 2, 1, false, {200, 128, 0, 0, 50, 255}, {227, 255, 50}},
+        {"RGB, unassociated", 2, 4, 3, false, {200, 0, 100, 128}, {227, 127, 177}},
+        {"RGB, associated", 2, 4, 3, true, {100, 0, 50, 128, 250, 250, 250, 250}, {227, 127, 177, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffColourModel model;
+        model.photometric = c.photometric;
+        model.samples = c.samples;
+        model.shown = c.shown;
+        model.composite = true;
+        model.associated = c.associated;
+        model.background = 255;
+        std::vector<uint8_t> out(c.want.size());
+        TiffConvertColour(c.in.data(), out.data(), c.in.size() / static_cast<size_t>(c.samples), model);
+        EXPECT_EQ(out, c.want);
+    }
+}

@@ -1,10 +1,12 @@
 // The TIFF reader on files made here: white-is-zero two-colour pictures, two-colour colour
-// maps, 4-bit rows a byte per pixel and 4-bit gray, big-endian RGB behind an EPS header, the
-// sample layouts refused, strips with 32- and 16-bit offset
+// maps, 4-bit rows a byte per pixel and 4-bit gray, big-endian RGB behind an EPS header,
+// alpha, CMYK and YCbCr turned into what is shown, the sample layouts refused, strips with 32- and 16-bit offset
 // tables, PackBits, the header checks with their messages, and strip tables and data that
 // lie beyond the end of the file.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -395,14 +397,21 @@ TEST_F(TiffReader, HeaderAndFormatChecksGiveTheirMessages)
         {make([](TiffFile&) {}).substr(0, 40), "Invalid TIF format"},
         {make([](TiffFile& t) { t.width = 1; }), "Invalid TIFF width/height"},
         {make([](TiffFile& t) { t.height = 1; }), "Invalid TIFF width/height"},
-        {make([](TiffFile& t) { t.compression = 7; }), "Unsupported Compression type"},
+        {make([](TiffFile& t) { t.compression = 6; }), "Unsupported Compression type"},
         {make([](TiffFile& t) { t.compression = 34712; t.width = 1; }), "Unsupported Compression type"},
         {make([](TiffFile& t) { t.bits = {2}; }), "Only BW,16c,256c,24bit TIFFs supported"},
-        {make([](TiffFile& t) { t.bits = {8, 8}; t.samples = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8, 8}; t.samples = 2; t.photometric = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8, 8, 8, 8}; t.samples = 4; t.photometric = 5; t.replace = {t.Shorts(332, {2})}; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.photometric = 6; t.replace = {t.Shorts(530, {3, 1})}; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.photometric = 6; t.replace = {t.Shorts(530, {1, 2})}; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8, 8}; t.samples = 2; t.photometric = 3; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8}; t.samples = 9; t.photometric = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {8}; t.samples = 0; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8}; t.samples = 3; t.planar = 3; }), "Only BW,16c,256c,24bit TIFFs supported"},
-        // Samples x bits alone would take these for RGB, RGB and 8-bit gray.
+        // Samples x bits alone would take these for RGB, RGB and 8-bit gray. (YCbCr is read
+        // with 8-bit samples only.)
         {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.photometric = 8; }), "Only BW,16c,256c,24bit TIFFs supported"},
-        {make([](TiffFile& t) { t.bits = {8, 8, 8}; t.samples = 3; t.photometric = 6; }), "Only BW,16c,256c,24bit TIFFs supported"},
+        {make([](TiffFile& t) { t.bits = {16, 16, 16}; t.samples = 3; t.photometric = 6; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {24}; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {4, 4}; t.samples = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
         {make([](TiffFile& t) { t.bits = {8}; t.photometric = 2; }), "Only BW,16c,256c,24bit TIFFs supported"},
@@ -625,3 +634,164 @@ TEST(TiffProgram, FourBitGrayAndATwoColourMapShowAsTheFilesSay)
 }
 
 }  // namespace
+
+namespace {
+
+// The RGB a picture of the colour models below is shown as, through the standard palette.
+struct ColourCase {
+    const char* what;
+    std::vector<uint16_t> bits;
+    int photometric;
+    std::vector<RawEntry> tags;
+    std::vector<uint8_t> samples;   // 2 x 2 pixels (YCbCr: one 2 x 2 data unit)
+    std::vector<uint8_t> rgb;       // the four pixels as shown
+};
+
+}  // namespace
+
+TEST_F(TiffReader, ExtraSamplesCmykAndYCbCrAreShownAsTheirRgb)
+{
+    TiffFile t;   // for its entry makers
+    const std::vector<ColourCase> cases = {
+        // Unassociated alpha over black: (value x alpha + 127) / 255.
+        {"RGB, unassociated alpha", {8, 8, 8, 8}, 2, {t.Shorts(338, {2})},
+         {200, 100, 50, 128, 200, 100, 50, 255, 200, 100, 50, 0, 10, 20, 30, 64},
+         {100, 50, 25, 200, 100, 50, 0, 0, 0, 2, 5, 7}},
+        // Associated alpha: the colour is already multiplied by it.
+        {"RGB, associated alpha", {8, 8, 8, 8}, 2, {t.Shorts(338, {1})},
+         {100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0, 10, 20, 30, 64},
+         {100, 50, 25, 200, 100, 50, 0, 0, 0, 10, 20, 30}},
+        // A sample the file does not call alpha is left out.
+        {"RGB and a sample of no meaning", {8, 8, 8, 8}, 2, {},
+         {200, 100, 50, 0, 1, 2, 3, 4, 0, 0, 0, 9, 255, 255, 255, 0},
+         {200, 100, 50, 1, 2, 3, 0, 0, 0, 255, 255, 255}},
+        // CMYK: each of red, green and blue is (255 - ink) x (255 - black) / 255.
+        {"CMYK", {8, 8, 8, 8}, 5, {},
+         {0, 255, 255, 0, 0, 0, 0, 255, 128, 0, 0, 0, 0, 0, 0, 128},
+         {255, 0, 0, 0, 0, 0, 127, 255, 255, 127, 127, 127}},
+        {"CMYK, unassociated alpha", {8, 8, 8, 8, 8}, 5, {t.Shorts(338, {2})},
+         {0, 255, 255, 0, 255, 0, 255, 255, 0, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255},
+         {255, 0, 0, 128, 0, 0, 0, 0, 0, 255, 255, 255}},
+        // 16-bit samples are cut to their high byte before alpha is laid over.
+        {"16-bit RGB, unassociated alpha", {16, 16, 16, 16}, 2, {t.Shorts(338, {2})},
+         {0, 200, 0, 100, 0, 50, 0, 128, 0, 1, 0, 2, 0, 3, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 0, 9, 0, 9, 0, 255},
+         {100, 50, 25, 1, 2, 3, 0, 0, 0, 9, 9, 9}},
+        // YCbCr subsampled 2 x 2: four luma samples, then the block's blue and red chroma.
+        // With neutral chroma each pixel is its luma; Cr 255 with Y and Cb 128 gives red
+        // 128 + 127 x 1.402 (clamped), green (128 - 0.299 x 306 - 0.114 x 128) / 0.587.
+        {"YCbCr 2 x 2, neutral", {8, 8, 8}, 6, {}, {0, 85, 170, 255, 128, 128}, {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}},
+        {"YCbCr 2 x 2, red chroma", {8, 8, 8}, 6, {}, {128, 128, 128, 128, 128, 255},
+         {255, 37, 128, 255, 37, 128, 255, 37, 128, 255, 37, 128}},
+        {"YCbCr not subsampled", {8, 8, 8}, 6, {t.Shorts(530, {1, 1})},
+         {0, 128, 128, 255, 128, 128, 128, 128, 255, 85, 128, 128},
+         {0, 0, 0, 255, 255, 255, 255, 37, 128, 85, 85, 85}},
+        // What a strip cut short does not hold is black, not the dark green of all-zero samples.
+        {"YCbCr cut short", {8, 8, 8}, 6, {t.Shorts(530, {1, 1})}, {255, 128, 128, 200}, {255, 255, 255, 200, 200, 200, 0, 0, 0, 0, 0, 0}},
+        {"YCbCr 2 x 2 cut short", {8, 8, 8}, 6, {}, {255, 255, 255, 255, 128}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        TiffFile tiff;
+        tiff.width = tiff.height = 2;
+        tiff.bits = c.bits;
+        tiff.samples = static_cast<int>(c.bits.size());
+        tiff.photometric = c.photometric;
+        tiff.replace = c.tags;
+        tiff.strips = {Bytes(c.samples)};
+        Settings.PaletteMethod = kPaletteStandard;
+        PictureOutcome got = Read("COLOURS.TIF", tiff.Bytes());
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(ImageSummary[1].colourCode, 16000);
+        for (int i = 0; i < 4; ++i) {
+            const uint8_t* p = &c.rgb[3 * static_cast<size_t>(i)];
+            EXPECT_EQ(got.At(i % 2, i / 2), MapStandard(p[0] >> 2, p[1] >> 2, p[2] >> 2)) << "pixel " << i;
+        }
+    }
+}
+
+TEST_F(TiffReader, GrayAndPaletteWithAlphaAreLaidOverBlack)
+{
+    // Gray with alpha stays gray, a level a byte; white-is-zero is laid over as the light it
+    // stands for. A palette index with alpha becomes its colour map's RGB laid over.
+    for (int photometric : {1, 0}) {
+        SCOPED_TRACE("photometric " + std::to_string(photometric));
+        Fresh();
+        TiffFile tiff;
+        tiff.width = tiff.height = 2;
+        tiff.bits = {8, 8};
+        tiff.samples = 2;
+        tiff.photometric = photometric;
+        tiff.replace = {tiff.Shorts(338, {2})};
+        tiff.strips = {Bytes({200, 128, 200, 255, 200, 0, 0, 255})};
+        PictureOutcome got = Read("GRAYA.TIF", tiff.Bytes());
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        EXPECT_EQ(ImageSummary[1].colourCode, 256);
+        const std::vector<uint8_t> want = photometric == 1 ? std::vector<uint8_t>{100, 200, 0, 0} : std::vector<uint8_t>{28, 55, 0, 255};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(got.At(i % 2, i / 2), want[static_cast<size_t>(i)]) << "pixel " << i;
+    }
+    Fresh();
+    TiffFile tiff;
+    tiff.width = tiff.height = 2;
+    tiff.bits = {8, 8};
+    tiff.samples = 2;
+    tiff.photometric = 3;
+    tiff.replace = {tiff.Shorts(338, {2})};
+    tiff.colourMap.assign(3 * 256, 0);
+    tiff.colourMap[1] = 0xFFFF;               // index 1: red
+    tiff.colourMap[256 + 2] = 0x8000;         // index 2: half green
+    tiff.strips = {Bytes({1, 255, 1, 0, 2, 255, 1, 128})};
+    Settings.PaletteMethod = kPaletteStandard;
+    PictureOutcome got = Read("PALA.TIF", tiff.Bytes());
+    ASSERT_TRUE(got.viewed) << got.FirstMessage();
+    const uint8_t want[4][3] = {{255, 0, 0}, {0, 0, 0}, {0, 128, 0}, {128, 0, 0}};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got.At(i % 2, i / 2), MapStandard(want[i][0] >> 2, want[i][1] >> 2, want[i][2] >> 2)) << i;
+}
+
+TEST_F(TiffReader, JpegAndFillOrderTwoAreShownAsPillowDecodesThem)
+{
+    // Abbreviated JPEG streams with their tables in the JPEGTables tag, written by libtiff
+    // through Pillow (strips, RGB and CMYK) and through ImageMagick (tiles of 16 x 16 over a
+    // picture of 40 x 24, so the last ones reach past it). (The corpus has YCbCr ones.)
+    if (!PillowAvailable()) GTEST_SKIP() << "python3-pil is not installed";
+    struct Case {
+        const char* what;
+        const char* save;
+    } cases[] = {
+        {"RGB strips", "im.save(out, compression='jpeg')"},
+        {"CMYK strips", "im.convert('CMYK').save(out, compression='jpeg')"},
+        {"RGB tiles", "im.save(out + '.ppm'); subprocess.run(['convert', out + '.ppm', '-compress', 'jpeg', "
+                      "'-define', 'tiff:tile-geometry=16x16', out], check=True)"},
+        // libtiff reverses the bits of each byte of a strip for fill order 2 before the
+        // decoder sees them, except for JPEG, whose streams it leaves as they are.
+        {"JPEG, fill order 2", "im.save(out, compression='jpeg', tiffinfo={266: 2})"},
+        {"LZW, fill order 2", "im.save(out, compression='tiff_lzw', tiffinfo={266: 2})"},
+        {"Deflate, fill order 2", "im.save(out, compression='tiff_adobe_deflate', tiffinfo={266: 2})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        const std::string path = folder_.string() + "/JPEG.TIF";
+        const std::string script = "import subprocess\n"
+                                   "from PIL import Image\n"
+                                   "im = Image.new('RGB', (40, 24))\n"
+                                   "im.putdata([((x * 37) % 256, (y * 11) % 256, (x * y) % 256) for y in range(24) for x in range(40)])\n"
+                                   "out = '" + path + "'\n" + c.save + "\n";
+        const std::string command = "/usr/bin/python3 -c \"" + script + "\" 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::optional<PillowImage> ref = PillowDecode(path, folder_.string());
+        ASSERT_TRUE(ref);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        Settings.PaletteMethod = kPaletteStandard;
+        PictureOutcome got = Read("JPEG.TIF", bytes);
+        ASSERT_TRUE(got.viewed) << got.FirstMessage();
+        int differ = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint8_t* p = &ref->rgb[3 * static_cast<size_t>(y * 40 + x)];
+                differ += got.At(x, y) != MapStandard(p[0] >> 2, p[1] >> 2, p[2] >> 2);
+            }
+        EXPECT_EQ(differ, 0);
+    }
+}

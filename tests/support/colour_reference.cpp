@@ -26,10 +26,10 @@ bool Run(const std::string& arguments)
 
 bool PillowAvailable() { return std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0; }
 
-std::optional<PillowImage> PillowDecode(const std::string& path, const std::string& scratch)
+std::optional<PillowImage> PillowDecode(const std::string& path, const std::string& scratch, bool overBlack)
 {
     std::string out = scratch + "/pillow.out";
-    if (!Run("decode '" + path + "' '" + out + "'")) return std::nullopt;
+    if (!Run(std::string(overBlack ? "decode-over-black" : "decode") + " '" + path + "' '" + out + "'")) return std::nullopt;
     std::vector<uint8_t> bytes = ReadAll(out);
     auto newline = std::find(bytes.begin(), bytes.end(), '\n');
     if (newline == bytes.end()) return std::nullopt;

@@ -16,8 +16,9 @@ struct PillowImage {
 };
 
 // Pillow's picture of `path`; nothing when Pillow cannot read it. `scratch` is a folder for
-// the exchange files.
-std::optional<PillowImage> PillowDecode(const std::string& path, const std::string& scratch);
+// the exchange files. `overBlack`: a picture's alpha laid over black (gray and alpha as mode
+// L, others as RGB).
+std::optional<PillowImage> PillowDecode(const std::string& path, const std::string& scratch, bool overBlack = false);
 
 // netpbm's picture of `path` as RGB (mode "RGB", no indices) by its converter `tool`
 // (pcxtoppm, bmptopnm, tgatoppm); nothing when it cannot read the file.

@@ -10,6 +10,9 @@ where that is affordable: the same pixels must give the same palette and the sam
     colour_reference.py decode FILE OUT
         Pillow's picture of FILE: "W H MODE\\n", W x H x 3 bytes RGB (top row first), and for
         modes P and L the W x H indices and 768 palette bytes (8-bit).
+    colour_reference.py decode-over-black FILE OUT
+        As decode, with a picture's alpha laid over black, each component rounded to
+        (value x alpha + 127) // 255: gray with alpha as mode L, others as RGB.
 """
 import sys
 
@@ -178,6 +181,20 @@ def main():
                     palette = [v for i in range(256) for v in (i, i, i)]
                 palette = (list(palette) + [0] * 768)[:768]
                 f.write(bytes(palette))
+    elif sys.argv[1] == "decode-over-black":
+        from PIL import Image
+        im = Image.open(sys.argv[2])
+        im.load()
+        gray = im.mode in ("LA", "La")
+        rgba = im.convert("RGBA").tobytes()
+        alpha = rgba[3::4]
+        over = [[(v * a + 127) // 255 for v, a in zip(rgba[c::4], alpha)] for c in range(3)]
+        with open(sys.argv[3], "wb") as f:
+            f.write(("%d %d %s\n" % (im.size[0], im.size[1], "L" if gray else "RGB")).encode())
+            f.write(bytes(v for pixel in zip(*over) for v in pixel))
+            if gray:
+                f.write(bytes(over[0]))
+                f.write(bytes(v for i in range(256) for v in (i, i, i)))
     else:
         sys.exit("unknown command")
 
