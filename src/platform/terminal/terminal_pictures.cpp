@@ -136,15 +136,10 @@ void AppendSixel(const std::vector<uint8_t>& indices, int width, int height,
         AppendNumber(out, Percent(palette[i][2]));
     }
 
-    // One band of six rows at a time, its colours painted one over the other, commonest
-    // first. A colour must set the bits of its own pixels and may not set those of a colour
-    // painted before it; the bits of colours still to come are free, since they will be
-    // painted over. Each colour's characters take the free bits that let a run go on, so a
-    // dithered photograph, where every colour is scattered over the band, costs far fewer
-    // characters than its own bit patterns would.
+    // One band of six rows at a time: for each colour in the band, its bit pattern from the
+    // first column it appears in to the last.
     const size_t w = static_cast<size_t>(width);
     std::vector<uint8_t> bits(256 * w, 0);
-    std::vector<uint8_t> painted(w, 0);
     std::array<int, 256> first{}, last{}, count{};
     std::array<bool, 256> inBand{};
     std::vector<int> colours;
@@ -152,74 +147,61 @@ void AppendSixel(const std::vector<uint8_t>& indices, int width, int height,
     for (int top = 0; top < height; top += 6) {
         colours.clear();
         int bandRows = std::min(6, height - top);
-        const uint8_t bandMask = static_cast<uint8_t>((1 << bandRows) - 1);
         for (int r = 0; r < bandRows; ++r) {
             const uint8_t* row = indices.data() + static_cast<size_t>(top + r) * w;
             uint8_t bit = static_cast<uint8_t>(1 << r);
             for (int x = 0; x < width; ++x) {
-                const size_t c = row[x];
-                if (!inBand[c]) {
-                    inBand[c] = true;
-                    colours.push_back(static_cast<int>(c));
-                    first[c] = last[c] = x;
+                int c = row[x];
+                uint8_t* pattern = bits.data() + static_cast<size_t>(c) * w;
+                if (!inBand[static_cast<size_t>(c)]) {
+                    inBand[static_cast<size_t>(c)] = true;
+                    colours.push_back(c);
+                    first[static_cast<size_t>(c)] = x;
                 }
-                first[c] = std::min(first[c], x);
-                last[c] = std::max(last[c], x);
-                ++count[c];
-                bits[c * w + static_cast<size_t>(x)] |= bit;
+                last[static_cast<size_t>(c)] = std::max(last[static_cast<size_t>(c)], x);
+                ++count[static_cast<size_t>(c)];
+                first[static_cast<size_t>(c)] = std::min(first[static_cast<size_t>(c)], x);
+                pattern[x] |= bit;
             }
         }
-        std::stable_sort(colours.begin(), colours.end(), [&](int a, int b) {
-            return count[static_cast<size_t>(a)] > count[static_cast<size_t>(b)];
-        });
-        std::fill(painted.begin(), painted.end(), uint8_t{0});
+        // The band's commonest colour is painted first over the whole band, and the others
+        // over it: a photograph's dithering scatters every colour over the band, and the
+        // commonest one's scattered pattern would cost about a character a column.
+        int cover = colours.front();
+        for (int c : colours)
+            if (count[static_cast<size_t>(c)] > count[static_cast<size_t>(cover)]) cover = c;
+        out += '#';
+        AppendNumber(out, cover);
+        AppendRun(out, static_cast<char>(63 + (1 << bandRows) - 1), width);
         for (size_t k = 0; k < colours.size(); ++k) {
-            const size_t c = static_cast<size_t>(colours[k]);
-            uint8_t* pattern = bits.data() + c * w;
-            // The first colour is free everywhere: it covers the whole band at once.
-            const int from = k == 0 ? 0 : first[c];
-            const int to = k == 0 ? width - 1 : last[c];
-            first[c] = last[c] = 0;
-            count[c] = 0;
-            inBand[c] = false;
-            if (k > 0) out += '$';
+            int c = colours[k];
+            uint8_t* pattern = bits.data() + static_cast<size_t>(c) * w;
+            int from = first[static_cast<size_t>(c)], to = last[static_cast<size_t>(c)];
+            first[static_cast<size_t>(c)] = last[static_cast<size_t>(c)] = 0;
+            count[static_cast<size_t>(c)] = 0;
+            inBand[static_cast<size_t>(c)] = false;
+            if (c == cover) {
+                std::fill(pattern + from, pattern + to + 1, uint8_t{0});
+                continue;
+            }
+            out += '$';
             out += '#';
-            AppendNumber(out, static_cast<int>(c));
+            AppendNumber(out, c);
             if (from > 0) AppendRun(out, '?', from);
-            // A character fits column x when it sets the colour's own bits there and none of
-            // the colours painted before.
-            auto fits = [&](uint8_t sixel, int x) {
-                const uint8_t own = pattern[x], taken = painted[static_cast<size_t>(x)];
-                return (own & ~sixel) == 0 && (sixel & taken) == 0;
-            };
-            // How far a run of `sixel` goes from column x.
-            auto reach = [&](uint8_t sixel, int x) {
-                int end = x;
-                while (end <= to && fits(sixel, end)) ++end;
-                return end;
-            };
-            int x = from;
-            while (x <= to) {
-                // Of the least and the most this column allows, the one whose run goes
-                // furthest.
-                const uint8_t least = pattern[x];
-                const uint8_t most = static_cast<uint8_t>(bandMask & ~painted[static_cast<size_t>(x)]);
-                int end = reach(least, x);
-                uint8_t chosen = least;
-                if (most != least) {
-                    const int endMost = reach(most, x);
-                    if (endMost > end) {
-                        end = endMost;
-                        chosen = most;
-                    }
+            char run = 0;
+            int runLength = 0;
+            for (int x = from; x <= to; ++x) {
+                char sixel = static_cast<char>(63 + pattern[x]);
+                pattern[x] = 0;
+                if (sixel == run) {
+                    ++runLength;
+                    continue;
                 }
-                AppendRun(out, static_cast<char>(63 + chosen), end - x);
-                x = end;
+                if (runLength) AppendRun(out, run, runLength);
+                run = sixel;
+                runLength = 1;
             }
-            for (int column = from; column <= to; ++column) {
-                painted[static_cast<size_t>(column)] |= pattern[column];
-                pattern[column] = 0;
-            }
+            if (runLength) AppendRun(out, run, runLength);
         }
         out += '-';
     }
