@@ -1,6 +1,7 @@
 // The steps every reader runs in the same order: open, header, panel, summary, checks,
 // mode, store, decode under the progress box, viewer, release.
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 #include <cstring>
 
@@ -98,6 +99,46 @@ void FrameFinishLines(ReaderContext& context)
     int stored = 0;
     if (const uint8_t* out = ReducerFinish(context.reducer, stored))
         XmemPutLine(out, stored, context.reducer.lineBytes, FrameStore(context.request));
+}
+
+bool FramePutRepeatedLines(ReaderContext& context, const uint8_t* line, int row, int lineBytes)
+{
+    RowReducer& r = context.reducer;
+    const int end = context.reduction ? r.sourceHeight : context.height;
+    if (context.reduction == 0 || r.how == ReduceBy::Averaging) {
+        for (; row < end; ++row)
+            if (!FramePutSourceLine(context, line, row, lineBytes)) return false;
+        FrameFinishLines(context);
+        return ImageStatus == kStatusGoingOn;
+    }
+    // Row by row up to the next block's start and through that whole block, then the first
+    // row of the block after it, which finishes that block: every later block gathers the
+    // same rows and would finish as the same stored row (a sample or a majority of equal
+    // rows is the row's own, however many rows the block has), which stays in the
+    // reducer's row.
+    const int k = r.factor;
+    const int gathered = std::min(end, ((row + k - 1) / k + 1) * k);
+    for (; row <= gathered && row < end; ++row)
+        if (!FramePutSourceLine(context, line, row, lineBytes)) return false;
+    if (row >= end) {
+        FrameFinishLines(context);
+        return ImageStatus == kStatusGoingOn;
+    }
+    // With the reducer row's slack: the store moves even byte counts.
+    std::vector<uint8_t> same(r.row.begin(), r.row.end());
+    for (int block = gathered / k; block <= (end - 1) / k; ++block) {
+        if (AbortRequested()) {
+            ImageStatus = kStatusCancelled;
+            return false;
+        }
+        XmemPutLine(same.data(), block, r.lineBytes, FrameStore(context.request));
+        if (ImageStatus != kStatusGoingOn) return false;
+    }
+    // The block begun above is stored already: nothing is left to finish.
+    std::fill(r.sums.begin(), r.sums.end(), 0u);
+    r.block = -1;
+    r.rowsIn = 0;
+    return true;
 }
 
 namespace {

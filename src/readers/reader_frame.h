@@ -63,6 +63,12 @@ bool FramePutLine(const ViewRequest& request, const uint8_t* line, int row, int 
 bool FramePutSourceLine(ReaderContext& context, const uint8_t* line, int row, int lineBytes);
 // The last reduced line still being gathered goes to the store.
 void FrameFinishLines(ReaderContext& context);
+// FramePutSourceLine for the same line at every row from `row` to the picture's last (a
+// file whose data ended gives the same line to the end). Shown reduced, one block of such
+// rows is gathered and its finished row stored for every block after it, so that a small
+// file claiming tens of thousands of rows it does not hold is not gathered row by row;
+// what is stored is the same. Ends the lines as FrameFinishLines does.
+bool FramePutRepeatedLines(ReaderContext& context, const uint8_t* line, int row, int lineBytes);
 // Sets up the reduction of a picture too large for the store (ImageHeader.kind tells
 // packed bits from palette pixels): context.reduction and the reducer. False when even a
 // reduction cannot make it fit (wider than kMaxSourcePixels).

@@ -126,6 +126,11 @@ void DecodeRows(ReaderContext& context)
         } else {
             TiffReadRow(context, context.line, Tiff.lineBytes);
         }
+        // Past the end of the data every row reads the same.
+        if (Tiff.dataEnded) {
+            FramePutRepeatedLines(context, context.line, row, stored);
+            return;
+        }
         if (!FramePutSourceLine(context, context.line, row, stored)) return;
     }
     FrameFinishLines(context);
