@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_reference.h"
 #include "support/many_files.h"
 #include "support/run_program.h"
 
 namespace {
-
-bool HavePillow() { return std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0; }
 
 // 320 x 200 GIF pictures of one colour each.
 bool MakeGifs(const std::string& folder, int count, const std::string& stem = "P")
@@ -43,7 +42,7 @@ class ExitStatusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HavePillow()) GTEST_SKIP() << "python3-pil is not installed";
+        if (!PillowAvailable()) GTEST_SKIP() << "python3-pil is not installed";
         std::filesystem::create_directories(pictures());
         std::filesystem::create_directories(snaps());
     }

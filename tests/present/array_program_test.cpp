@@ -12,12 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_reference.h"
 #include "support/corpus.h"
 #include "support/run_program.h"
 
 namespace {
-
-bool HavePillow() { return std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0; }
 
 // Nine pictures of one colour each, one per cell, in each format there is a reader for,
 // and a text file first in the list: ten files, two pages of 3 x 3.
@@ -76,7 +75,7 @@ class ArrayProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HavePillow()) GTEST_SKIP() << "python3-pil is not installed";
+        if (!PillowAvailable()) GTEST_SKIP() << "python3-pil is not installed";
         std::filesystem::create_directories(pictures());
         std::filesystem::create_directories(snaps());
         ASSERT_TRUE(MakePictures(pictures()));

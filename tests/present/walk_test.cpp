@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_reference.h"
 #include "support/run_program.h"
 
 namespace {
@@ -28,8 +29,6 @@ bool MakePictures(const std::string& folder)
     std::string command = "/usr/bin/python3 -c \"" + script + "\" '" + folder + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }
-
-bool HavePillow() { return std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0; }
 
 struct Snapshot {
     std::string mode;
@@ -64,7 +63,7 @@ protected:
     // and 103h tell them apart.
     static void SetUpTestSuite()
     {
-        if (!HavePillow()) return;
+        if (!PillowAvailable()) return;
         pictures = new TempFolder;
         picturesMade = MakePictures(pictures->path());
     }

@@ -10,13 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/colour_reference.h"
 #include "support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HavePillow() { return std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0; }
 
 // Bars of eight colours over a dark ground: every writer has runs, edges and a palette to keep.
 const char* kMakePicture =
@@ -47,7 +46,7 @@ protected:
 
     void SetUp() override
     {
-        if (!HavePillow()) GTEST_SKIP() << "python3-pil is not installed";
+        if (!PillowAvailable()) GTEST_SKIP() << "python3-pil is not installed";
         std::string script = folder.Write("make.py", kMakePicture);
         ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + folder.path() + "/PIC.GIF'").c_str()), 0);
         fs::create_directories(folder.path() + "/snaps");

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_reference.h"
 #include "support/run_program.h"
 
 namespace {
-
-bool HavePillow() { return std::system("/usr/bin/python3 -c 'import PIL' 2>/dev/null") == 0; }
 
 // `check.py FILE SNAP [BITS]`: "ok" when FILE is an indexed PNG of BITS bits whose pixels
 // are those of the snapshot SNAP from its top-left corner: with 8 bits the same indices and
@@ -70,7 +69,7 @@ class PngProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!HavePillow()) GTEST_SKIP() << "python3-pil is not installed";
+        if (!PillowAvailable()) GTEST_SKIP() << "python3-pil is not installed";
         std::filesystem::create_directories(pictures());
         std::filesystem::create_directories(snaps());
     }
