@@ -205,9 +205,11 @@ ConvertOutcome Skipped(const std::string& reason)
     return outcome;
 }
 
-// Today's long extensions of formats the readers take, which a DOS name cannot carry
-// (photo.jpeg is PHOTO~1.JPE there): the converter knows the host name and picks the reader
-// by it. The viewer's own choice by the DOS name stays as it is.
+// Long extensions of formats the readers take whose DOS aliases match no picture type
+// (scan.ilbm is SCAN~1.ILB, and hp2xx's plot.hp is PLOT.HP, a text name there): the
+// converter knows the host name and picks the reader by it. The viewer's own choice by the
+// DOS name stays as it is; .jpeg, .jfif, .tiff and .hpgl need nothing here, since their
+// aliases end in .JPE, .JFI, .TIF and .HPG.
 FileDispatch DispatchByHostName(const std::filesystem::path& input, const std::string& dosName)
 {
     struct LongExtension {
@@ -215,8 +217,7 @@ FileDispatch DispatchByHostName(const std::filesystem::path& input, const std::s
         const char* dos;
     };
     static constexpr LongExtension kLong[] = {
-        {".jpeg", "X.JPG"}, {".jpe", "X.JPG"}, {".jfif", "X.JPG"}, {".tiff", "X.TIF"},
-        {".ilbm", "X.LBM"}, {".hpgl", "X.HPG"}, {".hgl", "X.HPG"}, {".hp", "X.HPG"},
+        {".ilbm", "X.LBM"}, {".hgl", "X.HPG"}, {".hp", "X.HPG"},
     };
     std::string extension = input.extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
